@@ -1,0 +1,316 @@
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <optional>
+
+#include "string_table.h"
+#include "utf.h"
+
+namespace strgen {
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view SkipBlanks(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  return text.substr(i);
+}
+
+// Splits off the first blank-separated word of text.
+std::string_view TakeWord(std::string_view& text) {
+  text = SkipBlanks(text);
+  std::size_t end = 0;
+  while (end < text.size() && !IsBlank(text[end])) ++end;
+  const std::string_view word = text.substr(0, end);
+  text = text.substr(end);
+  return word;
+}
+
+bool IsIdentifier(std::string_view name) {
+  if (name.empty()) return false;
+  const auto isAlpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (!isAlpha(name[0]) && name[0] != '_') return false;
+  return std::all_of(name.begin(), name.end(),
+                     [&](char c) { return isAlpha(c) || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+std::optional<int> VariantIndex(std::string_view word) {
+  for (std::size_t i = 0; i < kVariantTags.size(); ++i) {
+    if (kVariantTags[i] == word) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+std::optional<unsigned> HexValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+  return std::nullopt;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view fileName) : fileName_(fileName) {}
+
+  ParseResult Run(std::string_view content) {
+    int lineNumber = 0;
+    while (!content.empty() && error_.empty()) {
+      const std::size_t end = content.find('\n');
+      std::string_view line = content.substr(0, end);
+      content = end == std::string_view::npos ? std::string_view{} : content.substr(end + 1);
+      ++lineNumber;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      line_ = lineNumber;
+      ParseLine(line);
+    }
+    if (error_.empty()) CloseGroup();
+    ParseResult result;
+    if (error_.empty()) {
+      result.table = std::move(table_);
+    } else {
+      result.error = std::move(error_);
+    }
+    return result;
+  }
+
+ private:
+  bool Fail(int line, const std::string& message) {
+    if (error_.empty())
+      error_ = std::string(fileName_) + ":" + std::to_string(line) + ": " + message;
+    return false;
+  }
+  bool Fail(const std::string& message) { return Fail(line_, message); }
+
+  void ParseLine(std::string_view line) {
+    for (std::size_t pos = 0; pos < line.size();) {
+      if (!DecodeUtf8(line, pos)) {
+        Fail("invalid UTF-8");
+        return;
+      }
+    }
+    std::string_view rest = SkipBlanks(line);
+    if (rest.empty() || rest.front() == '#') return;
+    const std::string_view keyword = TakeWord(rest);
+    if (const auto variant = VariantIndex(keyword)) {
+      ParseVariant(*variant, rest);
+    } else if (keyword == "group") {
+      if (CloseGroup()) ParseGroup(rest);
+    } else if (keyword == "text") {
+      if (CloseGroup()) ParseText(rest);
+    } else {
+      Fail("unknown keyword '" + std::string(keyword) + "'");
+    }
+  }
+
+  void ParseGroup(std::string_view rest) {
+    TableEntry entry;
+    entry.isGroup = true;
+    if (!ParseIdAndName(rest, entry)) return;
+    if (!SkipBlanks(rest).empty()) {
+      Fail("unexpected text after group name; the variants follow on their own lines");
+      return;
+    }
+    if (!Register(entry)) return;
+    table_.entries.push_back(std::move(entry));
+    openGroup_ = table_.entries.size() - 1;
+  }
+
+  void ParseText(std::string_view rest) {
+    TableEntry entry;
+    if (!ParseIdAndName(rest, entry)) return;
+    std::u16string text;
+    if (!ParseTextValue(rest, text)) return;
+    entry.texts.push_back(std::move(text));
+    if (!Register(entry)) return;
+    table_.entries.push_back(std::move(entry));
+  }
+
+  void ParseVariant(int variant, std::string_view rest) {
+    const std::string tag(kVariantTags[static_cast<std::size_t>(variant)]);
+    if (!openGroup_) {
+      Fail("variant " + tag + " outside a group");
+      return;
+    }
+    TableEntry& group = table_.entries[*openGroup_];
+    const auto expected = group.texts.size();
+    if (static_cast<std::size_t>(variant) < expected) {
+      Fail("group " + group.name + ": variant " + tag + " given twice");
+      return;
+    }
+    if (static_cast<std::size_t>(variant) > expected) {
+      Fail("group " + group.name + ": missing variant " + std::string(kVariantTags[expected]) +
+           " before " + tag);
+      return;
+    }
+    std::u16string text;
+    if (!ParseTextValue(rest, text)) return;
+    group.texts.push_back(std::move(text));
+    if (group.texts.size() == kVariantTags.size()) openGroup_.reset();
+  }
+
+  // An open group must have all four variants before the next statement or the end.
+  bool CloseGroup() {
+    if (!openGroup_) return true;
+    const TableEntry& group = table_.entries[*openGroup_];
+    return Fail(group.line, "group " + group.name + ": missing variant " +
+                                std::string(kVariantTags[group.texts.size()]));
+  }
+
+  bool ParseIdAndName(std::string_view& rest, TableEntry& entry) {
+    const std::string_view idWord = TakeWord(rest);
+    if (idWord.empty()) return Fail("missing id");
+    std::uint32_t id = 0;
+    const auto [end, status] = std::from_chars(idWord.data(), idWord.data() + idWord.size(), id);
+    if (status != std::errc{} || end != idWord.data() + idWord.size()) {
+      return Fail("bad id '" + std::string(idWord) + "'");
+    }
+    if (id > 0xFFFF) return Fail("id " + std::string(idWord) + " is not a 16-bit id");
+    if (entry.isGroup && id > 0xFFFF - 3) {
+      return Fail("group ids " + std::to_string(id) + ".." + std::to_string(id + 3) +
+                  " go beyond 65535");
+    }
+    const std::string_view name = TakeWord(rest);
+    if (name.empty()) return Fail("missing name after id " + std::to_string(id));
+    if (!IsIdentifier(name)) return Fail("bad name '" + std::string(name) + "'");
+    entry.id = id;
+    entry.name = std::string(name);
+    entry.line = line_;
+    return true;
+  }
+
+  // Claims the entry's ids and name, refusing any already taken.
+  bool Register(const TableEntry& entry) {
+    if (const auto it = names_.find(entry.name); it != names_.end()) {
+      return Fail("duplicate name " + entry.name + " (first at line " + std::to_string(it->second) +
+                  ")");
+    }
+    const std::uint32_t count = entry.isGroup ? 4 : 1;
+    for (std::uint32_t id = entry.id; id < entry.id + count; ++id) {
+      const auto it = owners_.find(id);
+      if (it == owners_.end()) continue;
+      const TableEntry& owner = table_.entries[it->second];
+      const std::string taken = "id " + std::to_string(id) + " is already used by " + owner.name +
+                                " (line " + std::to_string(owner.line) + ")";
+      if (entry.isGroup) {
+        return Fail("group " + entry.name + " (ids " + std::to_string(entry.id) + ".." +
+                    std::to_string(entry.id + 3) + "): " + taken);
+      }
+      return Fail("duplicate id: " + taken);
+    }
+    names_.emplace(entry.name, entry.line);
+    for (std::uint32_t id = entry.id; id < entry.id + count; ++id) {
+      owners_.emplace(id, table_.entries.size());
+    }
+    return true;
+  }
+
+  bool ParseTextValue(std::string_view rest, std::u16string& out) {
+    rest = SkipBlanks(rest);
+    if (rest.empty()) return Fail("missing text");
+    const bool quoted = rest.front() == '"';
+    std::size_t pos = quoted ? 1 : 0;
+    bool closed = false;
+    while (pos < rest.size()) {
+      const char c = rest[pos];
+      if (quoted && c == '"') {
+        closed = true;
+        ++pos;
+        break;
+      }
+      if (c == '\\') {
+        if (!ParseEscape(rest, pos, out)) return false;
+        continue;
+      }
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+        return Fail("control character in text; write it as an escape");
+      }
+      const auto codePoint = DecodeUtf8(rest, pos);
+      if (!codePoint) return Fail("invalid UTF-8");
+      AppendUtf16(out, *codePoint);
+    }
+    if (quoted) {
+      if (!closed) return Fail("unterminated quoted text");
+      if (pos != rest.size()) return Fail("unexpected characters after the closing quote");
+    } else if (IsBlank(rest.back())) {
+      return Fail("trailing blank in text; write the text in quotes to keep it");
+    }
+    if (out.empty()) return Fail("empty text");
+    if (out.size() > kMaxTextLength) {
+      return Fail("text of " + std::to_string(out.size()) + " characters; at most " +
+                  std::to_string(kMaxTextLength) + " fit");
+    }
+    return true;
+  }
+
+  bool ParseEscape(std::string_view text, std::size_t& pos, std::u16string& out) {
+    if (pos + 1 >= text.size()) return Fail("bad escape: '\\' at the end of the line");
+    const char kind = text[pos + 1];
+    pos += 2;
+    switch (kind) {
+      case 'n':
+        out.push_back(u'\n');
+        return true;
+      case 't':
+        out.push_back(u'\t');
+        return true;
+      case '\\':
+        out.push_back(u'\\');
+        return true;
+      case '"':
+        out.push_back(u'"');
+        return true;
+      case 'u': {
+        char32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+          const auto digit = pos < text.size() ? HexValue(text[pos]) : std::nullopt;
+          if (!digit) return Fail("bad escape: \\u needs four hex digits");
+          value = (value << 4) | *digit;
+          ++pos;
+        }
+        if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) {
+          return Fail("bad escape: \\u" + std::string(text.substr(pos - 4, 4)) +
+                      " is not a character");
+        }
+        AppendUtf16(out, value);
+        return true;
+      }
+      default: {
+        std::size_t next = pos - 1;
+        const bool valid = DecodeUtf8(text, next).has_value();
+        const std::string shown = valid ? std::string(text.substr(pos - 1, next - (pos - 1))) : "?";
+        return Fail("bad escape '\\" + shown + "'");
+      }
+    }
+  }
+
+  std::string_view fileName_;
+  int line_ = 0;
+  std::string error_;
+  StringTable table_;
+  std::optional<std::size_t> openGroup_;
+  std::map<std::string, int> names_;             // name -> line
+  std::map<std::uint32_t, std::size_t> owners_;  // id -> entry index
+};
+
+}  // namespace
+
+ParseResult ParseStringTable(std::string_view content, std::string_view fileName) {
+  return Parser(fileName).Run(content);
+}
+
+std::vector<StringRecord> SortedStrings(const StringTable& table) {
+  std::vector<StringRecord> records;
+  for (const TableEntry& entry : table.entries) {
+    for (std::size_t i = 0; i < entry.texts.size(); ++i) {
+      records.push_back({entry.id + static_cast<std::uint32_t>(i), entry.texts[i]});
+    }
+  }
+  std::sort(records.begin(), records.end(),
+            [](const StringRecord& a, const StringRecord& b) { return a.id < b.id; });
+  return records;
+}
+
+}  // namespace strgen
