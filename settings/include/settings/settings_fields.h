@@ -1,0 +1,81 @@
+// Every field of the settings record by name, with its place, its kind and the limits the
+// settings page applies to it, so that tools can list and set fields by name. Layer fields
+// are named "Layer<k>.<field>", for example "Layer0.VPower".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "settings/model_table.h"
+#include "settings/settings_record.h"
+
+enum class FieldKind : std::uint8_t {
+  U32,
+  I32,
+  I16,
+  Text16,  // WCHAR[260]
+  Text8,   // char[7]
+};
+
+enum class FieldRule : std::uint8_t {
+  NoLimit,      // the page applies none: any value of the kind
+  Range,        // lower..upper
+  ModelLimit,   // from the model's row of the limits table
+  Coefficient,  // decimal text with at most two decimals, 0.97..1.03
+  FileName83,   // the page's 8.3 rule (an empty name is the "no name" of new records)
+};
+
+// Which column of the limits table a ModelLimit field takes.
+enum class ModelValue : std::uint8_t { VPower, VQuality, VMin, VMax, RPower, RSpeed, RStep };
+
+struct SettingsField {
+  std::string_view name;
+  std::size_t offset;
+  FieldKind kind;
+  FieldRule rule;
+  std::int32_t lower;     // FieldRule::Range
+  std::int32_t upper;     // FieldRule::Range
+  ModelValue modelValue;  // FieldRule::ModelLimit
+  bool readOnly;          // header or derived from the printer: not set by a user
+};
+
+enum class FieldError : std::uint8_t {
+  None,
+  ReadOnly,
+  NotANumber,
+  OutOfRange,
+  UnknownModel,  // the record's ModelIndex has no row, so its limits are unknown
+  TooLong,
+  BadCoefficient,
+  BadFileName,
+};
+
+// All fields in the order of the record.
+std::span<const SettingsField> SettingsFields();
+
+// Exact, case-sensitive name; nullptr when there is no such field.
+const SettingsField* FindSettingsField(std::string_view name);
+
+// The field's width in bytes.
+std::size_t FieldWidth(FieldKind kind);
+
+// The limits of a numeric field for a model; nothing for NoLimit fields, texts and
+// ModelLimit fields of an unknown model.
+std::optional<ValueLimits> FieldLimits(const SettingsField& field, std::int32_t modelIndex);
+
+// A short description of what the field accepts for the model ("1..100", "no limit", ...).
+std::string FieldLimitText(const SettingsField& field, std::int32_t modelIndex);
+
+// The value as text: numbers in decimal, UTF-16 texts as UTF-8.
+std::string FormatSettingsField(ConstSettingsView record, const SettingsField& field);
+
+// Parses the text for the field and checks it against the limits of the record's model;
+// writes the field only when everything passes.
+FieldError SetSettingsField(SettingsView record, const SettingsField& field, std::string_view text);
+
+// A sentence for the user, such as "value out of range".
+std::string_view FieldErrorText(FieldError error);
