@@ -5,6 +5,12 @@
 // and FILE_FLAG_NO_BUFFERING; ReadFile, WriteFile (synchronous, no OVERLAPPED),
 // SetFilePointer, GetFileSize, CloseHandle, DeleteFileW, CopyFileW.
 // Write failures can be injected (see fault.h, LqFault::FileWrite).
+// Not supported (fails with ERROR_INVALID_PARAMETER): other access rights, OVERLAPPED,
+// template files, other flags. Sharing between processes is not enforced. CloseHandle
+// closes file handles only; other kinds fail with ERROR_INVALID_HANDLE. DeleteFileW
+// removes the name at once (an open handle that shares deletion keeps its data).
+// CopyFileW reads a source that others may be writing, refuses a target that is open,
+// and puts the copy in place atomically.
 #pragma once
 
 #include "platform/types.h"

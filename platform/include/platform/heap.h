@@ -4,6 +4,10 @@
 // HeapDestroy (frees every block still held). GlobalAlloc with GMEM_MOVEABLE and
 // GMEM_ZEROINIT (GHND), GlobalLock with a lock count, GlobalUnlock, GlobalFree.
 // Allocation failures can be injected (see fault.h, LqFault::Allocation).
+// Blocks are 16-byte aligned. A failed allocation sets ERROR_NOT_ENOUGH_MEMORY; a block
+// that is not the heap's fails with ERROR_INVALID_PARAMETER. GlobalUnlock returns TRUE
+// while still locked, FALSE with last error 0 once unlocked, ERROR_NOT_LOCKED if it was
+// not locked. GlobalFree returns NULL on success and the handle on failure.
 #pragma once
 
 #include "platform/types.h"

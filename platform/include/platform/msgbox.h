@@ -1,5 +1,8 @@
 // Message boxes go to a responder. Tests script it; with nobody to ask, the box takes its
 // declared default answer (the default button) and its text goes to standard error.
+// Supported: MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL with MB_DEFBUTTON1..3; icons and
+// modality flags are passed to the responder. Other button sets fail with
+// ERROR_INVALID_MSGBOX_STYLE. A missing caption reads "Error".
 #pragma once
 
 #include <functional>

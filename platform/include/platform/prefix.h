@@ -1,6 +1,8 @@
 // The prefix: the folder that holds this computer's Windows namespace, named by LQ_PREFIX
 // (default ~/.lqusb). drive_c/ is C:, dosdevices/ maps drive letters, registry/ and
 // printers/ hold the registry and the spooler's printers, setup.conf the platform settings.
+// Drive letters map through dosdevices/<letter>: (lower case), a link to the drive's root.
+// Volume devices ("\\.\X:") and network paths are not mapped yet (ERROR_PATH_NOT_FOUND).
 #pragma once
 
 #include <optional>

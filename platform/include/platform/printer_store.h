@@ -2,6 +2,8 @@
 // DEVMODE defaults as "Field=value" lines, printers/<name>/private the plug-in's private
 // part as raw bytes (absent until one is stored). Used by the stand-ins and tools, which
 // play the driver core's part; the plug-ins themselves see only spooler.h.
+// devmode fields: PaperWidth, PaperLength, PrintQuality (also the y resolution), Color,
+// Orientation, each at most once; any other line makes the file unreadable.
 #pragma once
 
 #include <optional>
@@ -12,8 +14,8 @@
 #include "platform/types.h"
 
 struct LqPrinterDefaults {
-  std::u16string name;                     // as stored
-  DEVMODEW devmode;                        // public part, dmDriverExtra 0
+  std::u16string name;  // as stored
+  DEVMODEW devmode;     // public part, dmDriverExtra 0
   std::optional<std::vector<BYTE>> privatePart;
 };
 

@@ -3,7 +3,13 @@
 // never leaves a torn file. Key names compare case-insensitively, as on the target.
 // Supported: RegCreateKeyExW (REG_OPTION_NON_VOLATILE), RegOpenKeyExW, RegQueryValueExW,
 // RegSetValueExW (REG_SZ, REG_BINARY, REG_DWORD), RegDeleteValueW, RegCloseKey.
-// Access rights are recorded and checked per handle. Calls return the error code.
+// Access rights are recorded and checked per handle. Calls return the error code and
+// leave the last error alone. Files: registry/machine.reg and registry/user.reg, a text
+// format of [key] sections and "name"=type:data lines; changes are made under a lock of
+// registry/.lock. An unparseable file makes every call on its root fail with ERROR_BADDB
+// and is never rewritten. A root whose file this user may not write refuses write access
+// (KEY_SET_VALUE, KEY_CREATE_SUB_KEY) with ERROR_ACCESS_DENIED but can still be read.
+// Not supported: volatile keys, deleting keys, enumeration.
 #pragma once
 
 #include "platform/types.h"
@@ -11,8 +17,10 @@
 using REGSAM = DWORD;
 using LSTATUS = LONG;
 
-inline HKEY const HKEY_CURRENT_USER = reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000001u));
-inline HKEY const HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000002u));
+inline HKEY const HKEY_CURRENT_USER =
+    reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000001u));
+inline HKEY const HKEY_LOCAL_MACHINE =
+    reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000002u));
 
 inline constexpr DWORD REG_NONE = 0;
 inline constexpr DWORD REG_SZ = 1;

@@ -1,7 +1,8 @@
 // Resources of a module. Each deliverable carries its own table, generated at build
 // time from resources/; its HINSTANCE points at that table, so no module needs a
 // constructor to register it.
-// Supported: LoadStringW into a caller's buffer (a capacity of 0 fails).
+// Supported: LoadStringW into a caller's buffer (a capacity of 0 or a null buffer fails
+// with ERROR_INVALID_PARAMETER; an empty text counts as missing).
 #pragma once
 
 #include "platform/types.h"

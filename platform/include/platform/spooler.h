@@ -1,5 +1,8 @@
 // The print spooler as the plug-ins meet it: printers of the prefix's printers/ folder,
 // opened by name (case-insensitively, as the spooler does) and asked for level-4 information.
+// Supported: OpenPrinterW (defaults ignored; unknown names fail with
+// ERROR_INVALID_PRINTER_NAME), GetPrinterW level 4 only (else ERROR_INVALID_LEVEL),
+// ClosePrinter.
 #pragma once
 
 #include "platform/types.h"

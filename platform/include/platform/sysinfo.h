@@ -2,6 +2,9 @@
 // system default language. Version and language come from the prefix's setup.conf
 // ("os_major", "os_minor", "language"); without a language setting it is derived from
 // LANG (zh_CN 0x0804, zh_TW 0x0404, ja_JP 0x0411, anything else 0x0409).
+// Supported: GetSystemDirectoryW (always C:\WINDOWS\system32), GetVersionExW with
+// OSVERSIONINFOW only (build "os_build", default 2600), GetSystemDefaultLangID ("language"
+// as decimal or 0x hexadecimal).
 #pragma once
 
 #include "platform/types.h"
