@@ -131,11 +131,11 @@ bool IsPlainText(const std::vector<BYTE>& data, std::u16string& text) {
   return data[data.size() - 2] == 0 && data[data.size() - 1] == 0;
 }
 
-bool ParseData(std::string_view spec, RegistryValue& value) {
-  if (spec.starts_with("sz:")) {
+bool ParseData(std::string_view typed, RegistryValue& value) {
+  if (typed.starts_with("sz:")) {
     std::u16string text;
     std::string_view rest;
-    if (!ParseQuoted(spec.substr(3), text, rest) || !rest.empty()) return false;
+    if (!ParseQuoted(typed.substr(3), text, rest) || !rest.empty()) return false;
     value.type = 1;
     value.data.clear();
     for (const char16_t unit : text) {
@@ -146,27 +146,27 @@ bool ParseData(std::string_view spec, RegistryValue& value) {
     value.data.push_back(0);
     return true;
   }
-  if (spec.starts_with("dword:")) {
+  if (typed.starts_with("dword:")) {
     unsigned long number = 0;
-    if (spec.size() != 14 || !ParseHexNumber(spec.substr(6), number)) return false;
+    if (typed.size() != 14 || !ParseHexNumber(typed.substr(6), number)) return false;
     value.type = 4;
     value.data = {static_cast<BYTE>(number & 0xFF), static_cast<BYTE>((number >> 8) & 0xFF),
                   static_cast<BYTE>((number >> 16) & 0xFF),
                   static_cast<BYTE>((number >> 24) & 0xFF)};
     return true;
   }
-  if (spec.starts_with("hex:")) {
+  if (typed.starts_with("hex:")) {
     value.type = 3;
-    return ParseBytes(spec.substr(4), value.data);
+    return ParseBytes(typed.substr(4), value.data);
   }
-  if (spec.starts_with("hex(")) {
-    const auto close = spec.find("):");
+  if (typed.starts_with("hex(")) {
+    const auto close = typed.find("):");
     unsigned long type = 0;
-    if (close == std::string_view::npos || !ParseHexNumber(spec.substr(4, close - 4), type)) {
+    if (close == std::string_view::npos || !ParseHexNumber(typed.substr(4, close - 4), type)) {
       return false;
     }
     value.type = static_cast<DWORD>(type);
-    return ParseBytes(spec.substr(close + 2), value.data);
+    return ParseBytes(typed.substr(close + 2), value.data);
   }
   return false;
 }
