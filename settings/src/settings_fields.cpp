@@ -353,6 +353,12 @@ FieldError SetSettingsField(SettingsView record, const SettingsField& field,
   return FieldError::None;
 }
 
+FieldError CheckSettingsField(ConstSettingsView record, const SettingsField& field,
+                              std::string_view text) {
+  SettingsRecord scratch = SettingsRecord::CopyFrom(record.bytes());
+  return SetSettingsField(scratch.view(), field, text);
+}
+
 std::string_view FieldErrorText(FieldError error) {
   switch (error) {
     case FieldError::None:

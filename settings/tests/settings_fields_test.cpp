@@ -127,8 +127,10 @@ TEST(SettingsFields, SetChecksTheTextAgainstTheModelsLimits) {
     ASSERT_NE(field, nullptr);
     SettingsRecord record = RecordOfModel(c.model);
     SettingsRecord before = record;
-    EXPECT_EQ(SetSettingsField(record.view(), *field, c.text), c.error)
-        << FieldErrorText(SetSettingsField(record.view(), *field, c.text));
+    EXPECT_EQ(CheckSettingsField(record.view(), *field, c.text), c.error);
+    EXPECT_EQ(record, before);
+    FieldError error = SetSettingsField(record.view(), *field, c.text);
+    EXPECT_EQ(error, c.error) << FieldErrorText(error);
     if (c.error == FieldError::None) {
       EXPECT_EQ(FormatSettingsField(record.view(), *field), c.text);
     } else {

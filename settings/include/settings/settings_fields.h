@@ -77,5 +77,9 @@ std::string FormatSettingsField(ConstSettingsView record, const SettingsField& f
 // writes the field only when everything passes.
 FieldError SetSettingsField(SettingsView record, const SettingsField& field, std::string_view text);
 
+// The same checks without writing: what SetSettingsField would answer.
+FieldError CheckSettingsField(ConstSettingsView record, const SettingsField& field,
+                              std::string_view text);
+
 // A sentence for the user, such as "value out of range".
 std::string_view FieldErrorText(FieldError error);
