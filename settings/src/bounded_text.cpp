@@ -54,7 +54,7 @@ To ConvertChar(From c) {
   }
 }
 
-struct Spec {
+struct Directive {
   char flags[8] = {};
   std::size_t flagCount = 0;
   bool leftAlign = false;
@@ -78,77 +78,81 @@ bool ParseNumber(const Char*& p, int& value) {
 
 // Reads the part of a conversion behind '%'. Returns false for a format it cannot follow.
 template <typename Char>
-bool ParseSpec(const Char*& p, std::va_list* args, Spec& spec) {
+bool ParseDirective(const Char*& p, std::va_list* args, Directive& directive) {
   for (;; ++p) {
     Char c = *p;
     if (c != Char('-') && c != Char('+') && c != Char(' ') && c != Char('#') && c != Char('0')) {
       break;
     }
-    if (c == Char('-')) spec.leftAlign = true;
-    if (spec.flagCount < sizeof spec.flags - 1) spec.flags[spec.flagCount++] = static_cast<char>(c);
+    if (c == Char('-')) directive.leftAlign = true;
+    if (directive.flagCount < sizeof directive.flags - 1)
+      directive.flags[directive.flagCount++] = static_cast<char>(c);
   }
   if (*p == Char('*')) {
     long long w = va_arg(*args, int);
     ++p;
     if (w < 0) {
-      spec.leftAlign = true;
-      if (spec.flagCount < sizeof spec.flags - 1) spec.flags[spec.flagCount++] = '-';
+      directive.leftAlign = true;
+      if (directive.flagCount < sizeof directive.flags - 1)
+        directive.flags[directive.flagCount++] = '-';
       w = -w;
     }
     if (w > 2147483647) return false;
-    spec.width = static_cast<int>(w);
+    directive.width = static_cast<int>(w);
   } else if (*p >= Char('0') && *p <= Char('9')) {
-    if (!ParseNumber(p, spec.width)) return false;
+    if (!ParseNumber(p, directive.width)) return false;
   }
   if (*p == Char('.')) {
     ++p;
     if (*p == Char('*')) {
       int prec = va_arg(*args, int);
       ++p;
-      spec.precision = prec < 0 ? -1 : prec;
+      directive.precision = prec < 0 ? -1 : prec;
     } else {
-      spec.precision = 0;
-      if (!ParseNumber(p, spec.precision)) return false;
+      directive.precision = 0;
+      if (!ParseNumber(p, directive.precision)) return false;
     }
   }
   if (*p == Char('h')) {
     ++p;
-    spec.length = Spec::Length::Short;
+    directive.length = Directive::Length::Short;
     if (*p == Char('h')) {
       ++p;
-      spec.length = Spec::Length::Char;
+      directive.length = Directive::Length::Char;
     }
   } else if (*p == Char('l')) {
     ++p;
-    spec.length = Spec::Length::Long32;
+    directive.length = Directive::Length::Long32;
     if (*p == Char('l')) {
       ++p;
-      spec.length = Spec::Length::Long64;
+      directive.length = Directive::Length::Long64;
     }
   } else if (*p == Char('I') && p[1] == Char('6') && p[2] == Char('4')) {
     p += 3;
-    spec.length = Spec::Length::Long64;
+    directive.length = Directive::Length::Long64;
   }
   Char c = *p;
   if (c == 0 || static_cast<std::uint32_t>(c) > 0x7F) return false;
-  spec.conversion = static_cast<char>(c);
+  directive.conversion = static_cast<char>(c);
   ++p;
   return true;
 }
 
 // Hands one numeric conversion to the host's snprintf and copies what it made.
 template <typename Char, typename Value>
-bool EmitNumber(Sink<Char>& sink, const Spec& spec, const char* lengthPrefix, Value value) {
+bool EmitNumber(Sink<Char>& sink, const Directive& directive, const char* lengthPrefix,
+                Value value) {
   char format[40];
-  int n = std::snprintf(format, sizeof format, "%%%s", spec.flags);
-  if (spec.width >= 0)
-    n += std::snprintf(format + n, sizeof format - static_cast<std::size_t>(n), "%d", spec.width);
-  if (spec.precision >= 0) {
+  int n = std::snprintf(format, sizeof format, "%%%s", directive.flags);
+  if (directive.width >= 0)
+    n += std::snprintf(format + n, sizeof format - static_cast<std::size_t>(n), "%d",
+                       directive.width);
+  if (directive.precision >= 0) {
     n += std::snprintf(format + n, sizeof format - static_cast<std::size_t>(n), ".%d",
-                       spec.precision);
+                       directive.precision);
   }
   std::snprintf(format + n, sizeof format - static_cast<std::size_t>(n), "%s%c", lengthPrefix,
-                spec.conversion);
+                directive.conversion);
 
   char local[512];
   int needed = std::snprintf(local, sizeof local, format, value);
@@ -166,118 +170,121 @@ bool EmitNumber(Sink<Char>& sink, const Spec& spec, const char* lengthPrefix, Va
 }
 
 template <typename Char, typename From>
-void EmitText(Sink<Char>& sink, const Spec& spec, const From* text) {
+void EmitText(Sink<Char>& sink, const Directive& directive, const From* text) {
   static constexpr char kNull[] = "(null)";
   std::size_t length = 0;
-  std::size_t limit = spec.precision >= 0 ? static_cast<std::size_t>(spec.precision) : SIZE_MAX;
+  std::size_t limit =
+      directive.precision >= 0 ? static_cast<std::size_t>(directive.precision) : SIZE_MAX;
   if (text == nullptr) {
     while (length < limit && kNull[length] != 0) ++length;
   } else {
     // Never reads past the precision: the text may be a field without a terminator.
     while (length < limit && text[length] != 0) ++length;
   }
-  std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+  std::size_t width = directive.width > 0 ? static_cast<std::size_t>(directive.width) : 0;
   std::size_t padding = width > length ? width - length : 0;
-  if (!spec.leftAlign) sink.Pad(padding);
+  if (!directive.leftAlign) sink.Pad(padding);
   for (std::size_t i = 0; i < length; ++i) {
     sink.Put(text == nullptr ? ConvertChar<Char>(kNull[i]) : ConvertChar<Char>(text[i]));
   }
-  if (spec.leftAlign) sink.Pad(padding);
+  if (directive.leftAlign) sink.Pad(padding);
 }
 
 template <typename Char>
-void EmitChar(Sink<Char>& sink, const Spec& spec, Char c) {
-  std::size_t padding = spec.width > 1 ? static_cast<std::size_t>(spec.width) - 1 : 0;
-  if (!spec.leftAlign) sink.Pad(padding);
+void EmitChar(Sink<Char>& sink, const Directive& directive, Char c) {
+  std::size_t padding = directive.width > 1 ? static_cast<std::size_t>(directive.width) - 1 : 0;
+  if (!directive.leftAlign) sink.Pad(padding);
   sink.Put(c);
-  if (spec.leftAlign) sink.Pad(padding);
+  if (directive.leftAlign) sink.Pad(padding);
 }
 
 template <typename Char>
-bool EmitSigned(Sink<Char>& sink, const Spec& spec, std::va_list* args) {
+bool EmitSigned(Sink<Char>& sink, const Directive& directive, std::va_list* args) {
   long long v = 0;
-  switch (spec.length) {
-    case Spec::Length::Char:
+  switch (directive.length) {
+    case Directive::Length::Char:
       v = static_cast<signed char>(va_arg(*args, int));
       break;
-    case Spec::Length::Short:
+    case Directive::Length::Short:
       v = static_cast<short>(va_arg(*args, int));
       break;
-    case Spec::Length::Long64:
+    case Directive::Length::Long64:
       v = va_arg(*args, long long);
       break;
     default:
       v = va_arg(*args, int);
       break;
   }
-  return EmitNumber(sink, spec, "ll", v);
+  return EmitNumber(sink, directive, "ll", v);
 }
 
 template <typename Char>
-bool EmitUnsigned(Sink<Char>& sink, const Spec& spec, std::va_list* args) {
+bool EmitUnsigned(Sink<Char>& sink, const Directive& directive, std::va_list* args) {
   unsigned long long v = 0;
-  switch (spec.length) {
-    case Spec::Length::Char:
+  switch (directive.length) {
+    case Directive::Length::Char:
       v = static_cast<unsigned char>(va_arg(*args, unsigned));
       break;
-    case Spec::Length::Short:
+    case Directive::Length::Short:
       v = static_cast<unsigned short>(va_arg(*args, unsigned));
       break;
-    case Spec::Length::Long64:
+    case Directive::Length::Long64:
       v = va_arg(*args, unsigned long long);
       break;
     default:
       v = va_arg(*args, unsigned);
       break;
   }
-  return EmitNumber(sink, spec, "ll", v);
+  return EmitNumber(sink, directive, "ll", v);
 }
 
 // Whether a string or character conversion takes the function's own character type.
 template <typename Char>
-bool TakesOwnChars(const Spec& spec) {
-  bool upper = spec.conversion == 'S' || spec.conversion == 'C';
-  if (spec.length == Spec::Length::Short) return sizeof(Char) == 1;
-  if (spec.length == Spec::Length::Long32) return sizeof(Char) == 2;
+bool TakesOwnChars(const Directive& directive) {
+  bool upper = directive.conversion == 'S' || directive.conversion == 'C';
+  if (directive.length == Directive::Length::Short) return sizeof(Char) == 1;
+  if (directive.length == Directive::Length::Long32) return sizeof(Char) == 2;
   return !upper;
 }
 
 template <typename Char>
-bool EmitConversion(Sink<Char>& sink, const Spec& spec, std::va_list* args) {
+bool EmitConversion(Sink<Char>& sink, const Directive& directive, std::va_list* args) {
   using Other = std::conditional_t<sizeof(Char) == 1, WCHAR, char>;
-  switch (spec.conversion) {
+  switch (directive.conversion) {
     case 'd':
     case 'i':
-      return EmitSigned(sink, spec, args);
+      return EmitSigned(sink, directive, args);
     case 'u':
     case 'x':
     case 'X':
     case 'o':
-      return EmitUnsigned(sink, spec, args);
+      return EmitUnsigned(sink, directive, args);
     case 'f':
     case 'F':
     case 'e':
     case 'E':
     case 'g':
     case 'G':
-      if (spec.length != Spec::Length::Default && spec.length != Spec::Length::Long32) return false;
-      return EmitNumber(sink, spec, "", va_arg(*args, double));
+      if (directive.length != Directive::Length::Default &&
+          directive.length != Directive::Length::Long32)
+        return false;
+      return EmitNumber(sink, directive, "", va_arg(*args, double));
     case 'c':
     case 'C': {
       int c = va_arg(*args, int);
-      if (TakesOwnChars<Char>(spec)) {
-        EmitChar(sink, spec, static_cast<Char>(c));
+      if (TakesOwnChars<Char>(directive)) {
+        EmitChar(sink, directive, static_cast<Char>(c));
       } else {
-        EmitChar(sink, spec, ConvertChar<Char>(static_cast<Other>(c)));
+        EmitChar(sink, directive, ConvertChar<Char>(static_cast<Other>(c)));
       }
       return true;
     }
     case 's':
     case 'S':
-      if (TakesOwnChars<Char>(spec)) {
-        EmitText(sink, spec, va_arg(*args, const Char*));
+      if (TakesOwnChars<Char>(directive)) {
+        EmitText(sink, directive, va_arg(*args, const Char*));
       } else {
-        EmitText(sink, spec, va_arg(*args, const Other*));
+        EmitText(sink, directive, va_arg(*args, const Other*));
       }
       return true;
     default:
@@ -302,8 +309,8 @@ HRESULT FormatText(Char* buffer, std::size_t capacity, const Char* format, std::
       sink.Put(*p++);
       continue;
     }
-    Spec spec;
-    ok = ParseSpec(p, &copy, spec) && EmitConversion(sink, spec, &copy);
+    Directive directive;
+    ok = ParseDirective(p, &copy, directive) && EmitConversion(sink, directive, &copy);
   }
   va_end(copy);
   if (!ok) {
