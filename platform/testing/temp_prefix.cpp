@@ -1,4 +1,4 @@
-#include "temp_prefix.h"
+#include "platform_testing/temp_prefix.h"
 
 #include <unistd.h>
 

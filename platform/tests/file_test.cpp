@@ -8,7 +8,7 @@
 #include "platform/error.h"
 #include "platform/fault.h"
 #include "platform/text.h"
-#include "temp_prefix.h"
+#include "platform_testing/temp_prefix.h"
 
 class FileTest : public TempPrefixTest {
  protected:

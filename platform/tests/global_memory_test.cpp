@@ -2,7 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/heap.h"
-#include "temp_prefix.h"
+#include "platform_testing/temp_prefix.h"
 
 using GlobalMemoryTest = TempPrefixTest;
 

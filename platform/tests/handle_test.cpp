@@ -3,7 +3,7 @@
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/heap.h"
-#include "temp_prefix.h"
+#include "platform_testing/temp_prefix.h"
 
 using HandleTest = TempPrefixTest;
 

@@ -7,7 +7,7 @@
 
 #include "platform/error.h"
 #include "platform/fault.h"
-#include "temp_prefix.h"
+#include "platform_testing/temp_prefix.h"
 
 class HeapTest : public TempPrefixTest {
  protected:

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "temp_prefix.h"
+#include "platform_testing/temp_prefix.h"
 
 using MessageBoxTest = TempPrefixTest;
 

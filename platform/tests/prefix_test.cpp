@@ -7,7 +7,7 @@
 
 #include "platform/error.h"
 #include "platform/text.h"
-#include "temp_prefix.h"
+#include "platform_testing/temp_prefix.h"
 
 using PrefixTest = TempPrefixTest;
 

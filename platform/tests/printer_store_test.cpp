@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/error.h"
-#include "temp_prefix.h"
+#include "platform_testing/temp_prefix.h"
 
 class PrinterStoreTest : public TempPrefixTest {
  protected:

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/error.h"
-#include "temp_prefix.h"
+#include "platform_testing/temp_prefix.h"
 
 namespace {
 

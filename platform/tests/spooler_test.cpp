@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "temp_prefix.h"
+#include "platform_testing/temp_prefix.h"
 
 class SpoolerTest : public TempPrefixTest {
  protected:
