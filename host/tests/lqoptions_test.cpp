@@ -20,8 +20,7 @@ class LqoptionsTest : public TempPrefixTest {
  protected:
   void SetUp() override {
     TempPrefixTest::SetUp();
-    WriteText("printers/MODEL-00(USB)/devmode",
-              "PaperWidth=4000\nPaperLength=6000\nPrintQuality=1000\nColor=1\n");
+    AddPrinter(u"MODEL-00(USB)");
   }
 
   ToolRun Lqoptions(const std::vector<std::string>& args) {

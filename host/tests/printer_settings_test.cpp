@@ -11,8 +11,7 @@ class PrinterSettingsTest : public TempPrefixTest {
  protected:
   void SetUp() override {
     TempPrefixTest::SetUp();
-    WriteText("printers/MODEL-19C(USB)/devmode",
-              "PaperWidth=4000\nPaperLength=6000\nPrintQuality=1000\nColor=1\n");
+    AddPrinter(u"MODEL-19C(USB)");
   }
 
   void StoreRaw(const std::string& bytes) { WriteText("printers/MODEL-19C(USB)/private", bytes); }

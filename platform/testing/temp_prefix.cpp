@@ -9,6 +9,7 @@
 
 #include "platform/fault.h"
 #include "platform/msgbox.h"
+#include "platform/text.h"
 
 void TempPrefixTest::SetUp() {
   std::string pattern = (std::filesystem::temp_directory_path() / "lqprefix-XXXXXX").string();
@@ -44,4 +45,14 @@ std::string TempPrefixTest::ReadText(const std::string& relative) const {
 
 bool TempPrefixTest::Exists(const std::string& relative) const {
   return std::filesystem::exists(PrefixFile(relative));
+}
+
+void TempPrefixTest::AddPrinter(const std::u16string& name, int color, int printQuality) const {
+  WriteText("printers/" + LqToUtf8(name) + "/devmode",
+            "PaperWidth=4000\nPaperLength=6000\nPrintQuality=" + std::to_string(printQuality) +
+                "\nColor=" + std::to_string(color) + "\n");
+}
+
+void TempPrefixTest::SetLanguage(const std::string& value) const {
+  WriteText("setup.conf", "language=" + value + "\n");
 }

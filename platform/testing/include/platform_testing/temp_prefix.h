@@ -18,6 +18,11 @@ class TempPrefixTest : public ::testing::Test {
   void WriteText(const std::string& relative, const std::string& text) const;
   std::string ReadText(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
+  // printers/<name>/devmode as the spooler keeps it: a 400 x 600 mm page, the given colour
+  // setting (1 monochrome, 2 colour) and resolution.
+  void AddPrinter(const std::u16string& name, int color = 1, int printQuality = 1000) const;
+  // setup.conf holding "language=<value>".
+  void SetLanguage(const std::string& value) const;
 
   std::string prefix_;
 };
