@@ -1,0 +1,88 @@
+// The command-line front end, run as a user would run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "command/scramble.h"
+
+namespace {
+
+class LqjobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lqjob-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = folder_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  static std::string Scrambled(const std::string& text) {
+    std::string bytes;
+    for (char c : text) {
+      bytes += static_cast<char>(ScrambleCommandByte(static_cast<std::uint8_t>(c)));
+    }
+    return bytes;
+  }
+
+  // Exit status, standard output and standard error of lqjob with these arguments.
+  int Run(const std::string& arguments) {
+    const std::string command =
+        std::string(LQJOB_PATH) + " " + arguments + " >" + folder_ + "/out 2>" + folder_ + "/err";
+    const int status = std::system(command.c_str());
+    out_ = Read(folder_ + "/out");
+    err_ = Read(folder_ + "/err");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::string folder_;
+  std::string out_;
+  std::string err_;
+};
+
+TEST_F(LqjobTest, DumpsOneCommandPerLine) {
+  const std::string file = Write("job", Scrambled("POS0,0,10,20,0;") + "PU0,20;OV;");
+  EXPECT_EQ(Run("dump " + file), 0);
+  EXPECT_EQ(out_,
+            "       0 scrambled POS 0,0,10,20,0\n"
+            "      15 plain     PU 0,20\n"
+            "      22 plain     OV\n");
+  EXPECT_EQ(err_, "");
+}
+
+TEST_F(LqjobTest, AMalformedFileEndsWithTheFaultAndFailure) {
+  const std::string file = Write("job", "PU1,2;PD3,");
+  EXPECT_EQ(Run("dump " + file), 1);
+  EXPECT_EQ(out_, "       0 plain     PU 1,2\n");
+  EXPECT_EQ(err_, "lqjob: " + file + ": offset 10: \"PD\" ends without ';'\n");
+}
+
+TEST_F(LqjobTest, AMissingFileFails) {
+  EXPECT_EQ(Run("dump " + folder_ + "/absent"), 1);
+  EXPECT_NE(err_.find("cannot open"), std::string::npos) << err_;
+}
+
+TEST_F(LqjobTest, WrongUsageShowsTheUsage) {
+  EXPECT_EQ(Run("show x"), 2);
+  EXPECT_EQ(err_, "usage: lqjob dump FILE\n");
+}
+
+}  // namespace
