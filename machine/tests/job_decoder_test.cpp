@@ -42,7 +42,8 @@ std::string Words(const DecodedJob& job) {
     if (item.scrambled) words += '~';
     words += item.mnemonic;
     for (std::size_t i = 0; i < item.args.size(); ++i) {
-      words += (i == 0 ? " " : ",") + std::to_string(item.args[i]);
+      words += i == 0 ? ' ' : ',';
+      words += std::to_string(item.args[i]);
     }
   }
   return words;
