@@ -6,8 +6,10 @@
 #include "platform/types.h"
 
 enum class LqFault {
-  Allocation,  // HeapAlloc, HeapReAlloc, GlobalAlloc: return NULL
-  FileWrite,   // WriteFile: FALSE with ERROR_WRITE_FAULT, nothing written
+  Allocation,     // HeapAlloc, HeapReAlloc, GlobalAlloc: return NULL
+  FileWrite,      // WriteFile: FALSE with ERROR_WRITE_FAULT, nothing written
+  VolumeRequest,  // DeviceIoControl on a volume: FALSE with ERROR_GEN_FAILURE
+  ProcessStart,   // CreateProcessW: FALSE (used once processes exist)
 };
 
 // Arms the fault: the n-th later call of that kind fails (n >= 1); 0 disarms it.

@@ -3,11 +3,14 @@
 // (sharing is enforced between the handles of this process), the five dispositions,
 // FILE_ATTRIBUTE_NORMAL, FILE_FLAG_WRITE_THROUGH (data reaches the file at every write)
 // and FILE_FLAG_NO_BUFFERING; ReadFile, WriteFile (synchronous, no OVERLAPPED),
-// SetFilePointer, GetFileSize, CloseHandle, DeleteFileW, CopyFileW.
+// SetFilePointer, GetFileSize, CloseHandle, DeleteFileW, CopyFileW, FlushFileBuffers,
+// CancelIo, SetEndOfFile. Volume devices ("\\.\X:") open through CreateFileW too; see
+// volume.h for what differs on them.
 // Write failures can be injected (see fault.h, LqFault::FileWrite).
 // Not supported (fails with ERROR_INVALID_PARAMETER): other access rights, OVERLAPPED,
 // template files, other flags. Sharing between processes is not enforced. CloseHandle
-// closes file handles only; other kinds fail with ERROR_INVALID_HANDLE. DeleteFileW
+// closes files, volumes, events, mutexes and threads; other kinds (heaps, registry keys,
+// printers, find handles) fail with ERROR_INVALID_HANDLE. DeleteFileW
 // removes the name at once (an open handle that shares deletion keeps its data).
 // CopyFileW reads a source that others may be writing, refuses a target that is open,
 // and puts the copy in place atomically.
@@ -56,3 +59,11 @@ LQ_PLATFORM_API DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 LQ_PLATFORM_API BOOL CloseHandle(HANDLE object);
 LQ_PLATFORM_API BOOL DeleteFileW(LPCWSTR fileName);
 LQ_PLATFORM_API BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists);
+
+// Writes are synchronous, so flushing means making the data durable (fsync); the handle
+// needs write access (ERROR_ACCESS_DENIED). Works on files and volumes (volume.h).
+LQ_PLATFORM_API BOOL FlushFileBuffers(HANDLE file);
+// No transfer is ever pending: succeeds on any open file or volume handle.
+LQ_PLATFORM_API BOOL CancelIo(HANDLE file);
+// Cuts or extends the file at the current position (write access needed).
+LQ_PLATFORM_API BOOL SetEndOfFile(HANDLE file);

@@ -1,0 +1,76 @@
+// Windows as far as messages go: a message queue per thread and message windows with a
+// window procedure. Dialogs, controls and the rest of the headless window manager come
+// later; for now a window is made with LqCreateMessageWindow.
+// Supported:
+// - LqCreateMessageWindow: a window owned by the calling thread; DestroyWindow (owner
+//   thread only, else ERROR_ACCESS_DENIED; the procedure gets WM_DESTROY), IsWindow,
+//   GetWindowThreadProcessId, SetWindowLongPtrW/GetWindowLongPtrW with GWLP_USERDATA.
+// - PostMessageW onto the queue of the window's thread (null window: a thread message of
+//   the calling thread), PostThreadMessageW (ERROR_INVALID_THREAD_ID for a thread without
+//   a queue), PostQuitMessage.
+// - GetMessageW (0 for WM_QUIT, -1 with ERROR_INVALID_WINDOW_HANDLE for a bad window
+//   filter) and PeekMessageW (PM_NOREMOVE, PM_REMOVE) with window and message-range
+//   filters; DispatchMessageW; TranslateMessage (does nothing).
+// - SendMessageW: on the window's own thread it calls the procedure directly; from another
+//   thread it delivers the message to the owner, which handles it inside its next
+//   GetMessageW/PeekMessageW (or while it waits in a SendMessageW of its own), and waits for
+//   the result. A window destroyed, or an owner thread that ends, before handling it gives
+//   0. A bad window: 0 with ERROR_INVALID_WINDOW_HANDLE.
+// A thread gets its queue at its first call of any of these (as on the target); the
+// queue goes when the thread ends. Posted messages of a window are dropped when it is
+// destroyed.
+#pragma once
+
+#include "platform/types.h"
+
+inline constexpr UINT WM_NULL = 0x0000;
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_QUIT = 0x0012;
+inline constexpr UINT WM_USER = 0x0400;
+inline constexpr UINT WM_APP = 0x8000;
+
+inline constexpr UINT PM_NOREMOVE = 0x0000;
+inline constexpr UINT PM_REMOVE = 0x0001;
+
+inline constexpr int GWLP_USERDATA = -21;
+
+inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+inline constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
+
+struct POINT {
+  LONG x;
+  LONG y;
+};
+
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+};
+using LPMSG = MSG*;
+
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A window with a procedure, owned by the calling thread; null with the last error when
+// `procedure` is null (ERROR_INVALID_PARAMETER).
+LQ_PLATFORM_API HWND LqCreateMessageWindow(WNDPROC procedure);
+LQ_PLATFORM_API BOOL DestroyWindow(HWND window);
+LQ_PLATFORM_API BOOL IsWindow(HWND window);
+LQ_PLATFORM_API DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);
+LQ_PLATFORM_API LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
+LQ_PLATFORM_API LONG_PTR GetWindowLongPtrW(HWND window, int index);
+
+LQ_PLATFORM_API BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LQ_PLATFORM_API BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+LQ_PLATFORM_API void PostQuitMessage(int exitCode);
+LQ_PLATFORM_API LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+LQ_PLATFORM_API BOOL GetMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax);
+LQ_PLATFORM_API BOOL PeekMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax,
+                                  UINT removeMessage);
+LQ_PLATFORM_API BOOL TranslateMessage(const MSG* message);
+LQ_PLATFORM_API LRESULT DispatchMessageW(const MSG* message);
