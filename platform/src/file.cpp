@@ -18,6 +18,7 @@
 #include "platform/fault.h"
 #include "platform/prefix.h"
 #include "platform/text.h"
+#include "volume_device.h"
 
 namespace {
 
@@ -139,6 +140,10 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
+  if (fileName != nullptr) {
+    const char letter = lq::VolumeLetter(std::u16string_view(fileName, LqWideLength(fileName)));
+    if (letter != 0) return lq::OpenVolume(letter, desiredAccess, creationDisposition);
+  }
   std::string hostPath;
   if (!MapPath(fileName, hostPath)) return INVALID_HANDLE_VALUE;
 
@@ -198,6 +203,13 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
               OVERLAPPED* overlapped) {
   if (bytesRead != nullptr) *bytesRead = 0;
+  if (auto volume = lq::FindVolume(file)) {
+    if (overlapped != nullptr || bytesRead == nullptr) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    return lq::ReadVolume(*volume, buffer, bytesToRead, bytesRead);
+  }
   auto found = FindFile(file);
   if (!found) return FALSE;
   if (overlapped != nullptr || bytesRead == nullptr || (buffer == nullptr && bytesToRead > 0)) {
@@ -229,6 +241,17 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
                OVERLAPPED* overlapped) {
   if (bytesWritten != nullptr) *bytesWritten = 0;
+  if (auto volume = lq::FindVolume(file)) {
+    if (overlapped != nullptr || bytesWritten == nullptr) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    if (LqShouldFail(LqFault::FileWrite)) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return FALSE;
+    }
+    return lq::WriteVolume(*volume, buffer, bytesToWrite, bytesWritten);
+  }
   auto found = FindFile(file);
   if (!found) return FALSE;
   if (overlapped != nullptr || bytesWritten == nullptr || (buffer == nullptr && bytesToWrite > 0)) {
@@ -262,6 +285,9 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
+  if (auto volume = lq::FindVolume(file)) {
+    return lq::SeekVolume(*volume, distance, distanceHigh, moveMethod);
+  }
   auto found = FindFile(file);
   if (!found) return INVALID_SET_FILE_POINTER;
   // Without the high part the distance is a signed 32-bit value; with it, the two halves
@@ -309,6 +335,10 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
 }
 
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
+  if (lq::FindVolume(file)) {
+    SetLastError(ERROR_INVALID_FUNCTION);  // a volume has no file size
+    return INVALID_FILE_SIZE;
+  }
   auto found = FindFile(file);
   if (!found) return INVALID_FILE_SIZE;
   struct stat info {};
@@ -395,6 +425,43 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
   const unsigned mode = ::stat(sourcePath.c_str(), &info) == 0 ? (info.st_mode & 0777u) : 0644u;
   if (!lq::ReplaceFile(targetPath, bytes, failIfExists != FALSE, mode, err)) {
     SetLastError(err == EEXIST ? ERROR_FILE_EXISTS : CreateError(err));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL FlushFileBuffers(HANDLE file) {
+  if (auto volume = lq::FindVolume(file)) return lq::FlushVolume(*volume);
+  auto found = FindFile(file);
+  if (!found) return FALSE;
+  if ((found->entry.access & GENERIC_WRITE) == 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  std::lock_guard lock(found->ioMutex);
+  if (::fsync(found->fd) != 0) {
+    SetLastError(LqErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CancelIo(HANDLE file) {
+  if (lq::FindVolume(file)) return TRUE;
+  return FindFile(file) ? TRUE : FALSE;
+}
+
+BOOL SetEndOfFile(HANDLE file) {
+  auto found = FindFile(file);
+  if (!found) return FALSE;
+  if ((found->entry.access & GENERIC_WRITE) == 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  std::lock_guard lock(found->ioMutex);
+  const off_t position = ::lseek(found->fd, 0, SEEK_CUR);
+  if (position < 0 || ::ftruncate(found->fd, position) != 0) {
+    SetLastError(errno == EFBIG ? ERROR_DISK_FULL : LqErrorFromErrno(errno));
     return FALSE;
   }
   return TRUE;

@@ -15,6 +15,11 @@ enum class HandleKind {
   GlobalMemory,
   Printer,
   RegistryKey,
+  Volume,
+  Event,
+  Mutex,
+  Thread,
+  FindFile,
 };
 
 struct HandleObject {

@@ -99,7 +99,13 @@ std::string LqPrefixPath() {
 }
 
 bool LqMapWindowsPath(std::u16string_view windowsPath, std::string& hostPath) {
-  // "\\server\share" and "\\.\X:" name no folder of a drive.
+  // "\\.\X:\name" and "\\?\X:\name" are X:\name spelled through the device namespace.
+  if (windowsPath.size() >= 7 && IsSeparator(windowsPath[0]) && IsSeparator(windowsPath[1]) &&
+      (windowsPath[2] == u'.' || windowsPath[2] == u'?') && IsSeparator(windowsPath[3]) &&
+      IsDriveLetter(windowsPath[4]) && windowsPath[5] == u':' && IsSeparator(windowsPath[6])) {
+    windowsPath.remove_prefix(4);
+  }
+  // "\\server\share" and "\\.\X:" (a volume) name no folder of a drive.
   if (windowsPath.size() >= 2 && IsSeparator(windowsPath[0]) && IsSeparator(windowsPath[1])) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;

@@ -3,7 +3,7 @@
 // One connection per open volume handle; requests are answered one at a time, in the
 // order sent, so the simulator sees every sector write as it happens.
 //
-// Request (little-endian): u8 op, u64 offset, u32 length (17 bytes), then for 'W' and 'I'
+// Request (little-endian): u8 op, u64 offset, u32 length (13 bytes), then for 'W' and 'I'
 // `length` bytes of data.
 //   'R' read `length` bytes at `offset`;
 //   'W' write the data at `offset`;
@@ -23,7 +23,7 @@
 
 #include "platform/types.h"
 
-inline constexpr std::size_t LQ_VOLUME_REQUEST_SIZE = 17;
+inline constexpr std::size_t LQ_VOLUME_REQUEST_SIZE = 13;
 inline constexpr std::size_t LQ_VOLUME_RESPONSE_SIZE = 8;
 inline constexpr std::uint32_t LQ_VOLUME_MAX_TRANSFER = 1u << 20;
 

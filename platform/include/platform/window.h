@@ -36,6 +36,7 @@ inline constexpr UINT PM_REMOVE = 0x0001;
 inline constexpr int GWLP_USERDATA = -21;
 
 inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
 inline constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
 
 struct POINT {
