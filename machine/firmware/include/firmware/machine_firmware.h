@@ -23,7 +23,7 @@ using Sector = std::array<std::uint8_t, kSectorBytes>;
 
 struct FirmwareCommand {
   std::uint8_t code = 0;
-  std::uint8_t sequence = 0;             // byte 511
+  std::uint8_t sequence = 0;            // byte 511
   std::vector<std::uint8_t> arguments;  // bytes 2 .. 510
 };
 
@@ -33,10 +33,10 @@ enum class JobEnd { Open, Complete, Aborted, Stopped };
 struct ReceivedJob {
   ReceivedKind kind = ReceivedKind::Data;
   JobEnd end = JobEnd::Open;
-  std::vector<std::uint8_t> bytes;  // data: the committed blocks, padding included
-  std::string name;                 // run: the stored file asked for
-  std::vector<std::string> decoded; // the commands as the machine reads them
-  std::string decodeError;          // empty when the whole job was read
+  std::vector<std::uint8_t> bytes;   // data: the committed blocks, padding included
+  std::string name;                  // run: the stored file asked for
+  std::vector<std::string> decoded;  // the commands as the machine reads them
+  std::string decodeError;           // empty when the whole job was read
 };
 
 class MachineFirmware {

@@ -11,8 +11,7 @@ std::string StoredFolder(const std::string& rootPath);
 
 // The file the run request names: its 8.3 layout (name padded to 8, "." or blank,
 // extension padded to 3) matched against the folder's files without regard to case.
-std::optional<std::string> FindStoredFile(const std::string& rootPath,
-                                          const std::string& runName);
+std::optional<std::string> FindStoredFile(const std::string& rootPath, const std::string& runName);
 
 // The job in a stored file: its bytes without the trailer of "*" the program appends.
 std::optional<std::vector<std::uint8_t>> ReadStoredJob(const std::string& hostPath);

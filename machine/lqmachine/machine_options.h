@@ -1,0 +1,22 @@
+// The command line of lqmachine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "firmware/firmware_config.h"
+#include "firmware/simulated_machine.h"
+
+struct MachineOptions {
+  std::string prefix;  // empty: LQ_PREFIX, else ~/.lqusb
+  char drive = 'e';
+  std::string logPath;  // empty: standard output
+  FirmwareConfig firmware;
+  DriveOptions driveOptions;
+};
+
+// False with a reason for an unknown option or a bad value.
+bool ParseMachineOptions(const std::vector<std::string>& args, MachineOptions& options,
+                         std::string& reason);
+
+extern const char kMachineUsage[];
