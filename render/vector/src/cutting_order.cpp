@@ -1,0 +1,39 @@
+#include "render/vector/cutting_order.h"
+
+#include "cutting_steps.h"
+#include "heap_array.h"
+#include "path_array.h"
+#include "render/machine_units.h"
+#include "render/vector/path_store.h"
+
+std::int64_t PageCornerX(const PageContext& page) {
+  const std::int64_t paper = XExtentFromPaperWidth(page.settings.ModelIndex())
+                                 ? page.devmode->dmPaperWidth
+                                 : page.devmode->dmPaperLength;
+  return std::int64_t{page.devmode->dmPrintQuality} * paper / 254;
+}
+
+void OrderPaths(const PageContext& page) {
+  const bool optimize = page.settings.PathOptimize() != 0;
+  const bool innerFirst = page.settings.InnerFirst() != 0;
+  if (!optimize && !innerFirst) return;
+  const bool centres = page.settings.CenterToCenter() != 0;
+  const std::int64_t cornerX = PageCornerX(page);
+  HANDLE heap = page.pdev->Heap;
+
+  HeapArray<VectorPath*> paths(heap);
+  for (PathList& list : page.pdev->PathLists) {
+    // Without memory for the array the list keeps its order.
+    if (!GatherPaths(list, paths) || paths.size() == 0) continue;
+    if (optimize) {
+      MoveStartPathFirst(paths.data(), paths.size(), cornerX);
+      if (centres) {
+        ChainByCentres(heap, paths.data(), paths.size());
+      } else {
+        ChainByEndPoints(heap, paths.data(), paths.size());
+      }
+    }
+    if (innerFirst && paths.size() >= 2) OrderInnerFirst(heap, paths.data(), paths.size());
+    RelinkPathList(list, paths.data(), paths.size());
+  }
+}
