@@ -14,6 +14,9 @@ bool ClosesWithCloseHandle(lq::HandleKind kind) {
     case lq::HandleKind::Event:
     case lq::HandleKind::Mutex:
     case lq::HandleKind::Thread:
+    case lq::HandleKind::Process:
+    case lq::HandleKind::Token:
+    case lq::HandleKind::Snapshot:
       return true;
     default:
       return false;

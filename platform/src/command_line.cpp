@@ -1,5 +1,8 @@
 #include "command_line.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -136,7 +139,8 @@ LPWSTR GetCommandLineW() {
     if (file == nullptr) return text;
     std::string all;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) all.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+      all.append(buffer, n);
     std::fclose(file);
     std::size_t start = 0;
     while (start < all.size()) {
@@ -144,7 +148,8 @@ LPWSTR GetCommandLineW() {
       if (end == std::string::npos) end = all.size();
       const std::u16string argument = LqFromUtf8(std::string_view(all).substr(start, end - start));
       if (!text->empty()) *text += u' ';
-      const bool needsQuotes = argument.empty() || argument.find_first_of(u" \t\"") != std::u16string::npos;
+      const bool needsQuotes =
+          argument.empty() || argument.find_first_of(u" \t\"") != std::u16string::npos;
       if (needsQuotes) *text += u'"';
       for (char16_t c : argument) {
         if (c == u'"') *text += u'\\';

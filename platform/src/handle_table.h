@@ -20,6 +20,9 @@ enum class HandleKind {
   Mutex,
   Thread,
   FindFile,
+  Process,
+  Token,
+  Snapshot,
 };
 
 struct HandleObject {

@@ -30,7 +30,7 @@ std::shared_ptr<lq::Waitable> FindWaitable(HANDLE object) {
   lq::HandleKind kind{};
   if (!lq::KindOfHandle(object, kind)) return nullptr;
   if (kind != lq::HandleKind::Event && kind != lq::HandleKind::Mutex &&
-      kind != lq::HandleKind::Thread) {
+      kind != lq::HandleKind::Thread && kind != lq::HandleKind::Process) {
     return nullptr;
   }
   return lq::Find<lq::Waitable>(object, kind);

@@ -41,6 +41,7 @@ struct Window {
   WNDPROC procedure = nullptr;
   DWORD owner = 0;
   LONG_PTR userData = 0;
+  LONG_PTR dialogUser = 0;
 };
 
 struct Windows {
@@ -213,12 +214,12 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  if (index != GWLP_USERDATA) {
+  if (index != GWLP_USERDATA && index != DWLP_USER) {
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
   }
   SetLastError(ERROR_SUCCESS);  // an old value of 0 is told from failure by the last error
-  return std::exchange(it->second.userData, value);
+  return std::exchange(index == DWLP_USER ? it->second.dialogUser : it->second.userData, value);
 }
 
 LONG_PTR GetWindowLongPtrW(HWND window, int index) {
@@ -229,11 +230,11 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  if (index != GWLP_USERDATA) {
+  if (index != GWLP_USERDATA && index != DWLP_USER) {
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
   }
-  return found->userData;
+  return index == DWLP_USER ? found->dialogUser : found->userData;
 }
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -2,8 +2,10 @@
 //
 // A Windows program path maps through the prefix onto a host executable: the prefix links
 // (for example) drive_c/WINDOWS/system32/output.exe to the built program. The child gets
-// argv[0] = that host path and, after it, the command line split by the CommandLineToArgvW
-// rules; GetCommandLineW gives it the command line exactly as its creator passed it.
+// argv[0] = that host path and, after it, the arguments of the command line by the
+// CommandLineToArgvW argument rules: all of the line when an application name is given
+// (the line then carries no program token), the part after the program token otherwise.
+// GetCommandLineW gives the child the command line exactly as its creator passed it.
 // Without an application name the program is the command line's first token; an unquoted
 // first token with blanks is tried at each blank in turn, ".exe" appended to a name
 // without an extension, as the target does.

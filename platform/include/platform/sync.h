@@ -6,7 +6,7 @@
 // <prefix>/.mutex/), and a second creation of a name that any process (this one too)
 // holds returns a handle with ERROR_ALREADY_EXISTS; ReleaseMutex (ERROR_NOT_OWNER when the
 // calling thread does not own it); WaitForSingleObject and WaitForMultipleObjects on
-// events, mutexes and threads (WAIT_OBJECT_0 + i, WAIT_TIMEOUT, WAIT_FAILED with
+// events, mutexes, threads and processes (WAIT_OBJECT_0 + i, WAIT_TIMEOUT, WAIT_FAILED with
 // ERROR_INVALID_HANDLE); CloseHandle on all of them. A mutex whose owning process died is
 // simply free again (no WAIT_ABANDONED).
 // Critical sections are recursive, as on the target; leaving one that the thread does not
