@@ -28,10 +28,32 @@ bool SendByte(DeviceRecord& device, BYTE code) {
   return SendCommand(device, &code, 1);
 }
 
+// The monitor reads the status slot only while pollEvent is signalled. Each wait below
+// resets it on its way out, and a waiter that only pulses it would leave the monitor
+// asleep; so the event stays signalled between the waits, until the answer is in.
+class KeepPolling {
+ public:
+  explicit KeepPolling(DeviceRecord& device) : device_(device) { Renew(); }
+  ~KeepPolling() {
+    if (HANDLE event = device_.pollEvent) ResetEvent(event);
+  }
+  KeepPolling(const KeepPolling&) = delete;
+  KeepPolling& operator=(const KeepPolling&) = delete;
+  void Renew() {
+    if (HANDLE event = device_.pollEvent) SetEvent(event);
+  }
+
+ private:
+  DeviceRecord& device_;
+};
+
 WindowAnswer AwaitWindowAnswer(DeviceRecord& device, std::uint16_t counter) {
   const auto acknowledged = static_cast<std::uint16_t>(counter + 1);
+  KeepPolling polling(device);
   while (!device.cancelRequested) {
-    if (WaitStatus(device, kStatusReady, 50, 200)) {
+    const bool answered = WaitStatus(device, kStatusReady, 50, 200);
+    polling.Renew();
+    if (answered) {
       const BYTE status = device.machineStatus;
       if (status == kStatusReady && device.machineCounter == acknowledged) {
         return WindowAnswer::Acknowledged;
