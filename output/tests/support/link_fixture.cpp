@@ -1,6 +1,7 @@
 #include "link_fixture.h"
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 
 #include "link/job_start.h"
@@ -121,6 +122,7 @@ void LinkTest::TearDown() {
 void LinkTest::ResetMachines() {
   manager_.reset();
   machines_.clear();
+  std::filesystem::remove_all(PrefixFile("drives"));
   manager_ = std::make_unique<CUsbDevManager>();
 }
 
