@@ -160,6 +160,11 @@ class Decoder {
                           std::to_string(left) + " left");
   }
 
+  std::vector<std::uint8_t> Bytes(std::size_t from, std::size_t count) const {
+    const auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(from);
+    return {begin, begin + static_cast<std::ptrdiff_t>(count)};
+  }
+
   std::uint16_t U16At(std::size_t i) const {
     return static_cast<std::uint16_t>(bytes_[i] | (bytes_[i + 1] << 8));
   }
@@ -176,9 +181,16 @@ class Decoder {
       item.kind = JobItemKind::RasterHeader;
       item.dataOffset = start + 3;
       item.dataLength = kRasterHeaderBytes;
-      for (std::size_t field = 0; field < 6; ++field) {
+      for (std::size_t field = 0; field < kRasterHeaderFields; ++field) {
         item.args.push_back(U16At(item.dataOffset + 2 * field));
       }
+      for (std::size_t i = kRasterHeaderReservedOffset; i < kRasterHeaderBytes; ++i) {
+        if (bytes_[item.dataOffset + i] != 0) {
+          Fail(item.dataOffset + i, "raster header byte " + std::to_string(i) + " is not zero");
+          return;
+        }
+      }
+      item.data = Bytes(item.dataOffset, item.dataLength);
       pos_ = item.dataOffset + kRasterHeaderBytes;
       inRaster_ = true;
       job_.items.push_back(std::move(item));
@@ -201,6 +213,7 @@ class Decoder {
     if (withData) {
       if (!Have(item.dataOffset, count, "row data of \"" + tag + "\"")) return;
       item.dataLength = count;
+      item.data = Bytes(item.dataOffset, item.dataLength);
     }
     pos_ = item.dataOffset + item.dataLength;
     job_.items.push_back(std::move(item));

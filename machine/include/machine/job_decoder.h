@@ -4,7 +4,9 @@
 //
 // A raster block is "BMN" (scrambled or plain), a 20-byte header, then row records whose
 // three-letter tags begin with "BM" followed by a 16-bit little-endian count: "BML" and
-// "BMR" carry that many bytes of row data, "BMJ" and "BMU" none.
+// "BMR" carry that many bytes of row data, "BMJ" and "BMU" none. The header holds six
+// 16-bit fields and eight zero bytes; a header whose last eight bytes are not zero is a
+// fault.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,17 @@ enum class JobItemKind {
   RasterRecord,  // "BML", "BMR", "BMJ", "BMU": the argument is the record's count
 };
 
+// The arguments of a raster header, in order.
+enum RasterHeaderField : std::size_t {
+  kRasterX,            // start position along x
+  kRasterY,            // start position along y
+  kRasterZero,         // always 0
+  kRasterTopToBottom,  // 1 when the lines run from the top down
+  kRasterStep,         // rows between lines
+  kRasterSpeed,
+  kRasterHeaderFields,
+};
+
 struct JobItem {
   JobItemKind kind = JobItemKind::Command;
   std::size_t offset = 0;  // of the item's first byte in the file
@@ -28,6 +41,9 @@ struct JobItem {
   bool scrambled = false;
   std::size_t dataOffset = 0;  // binary bytes of a raster header or line record
   std::size_t dataLength = 0;
+  // Those bytes as they stand in the file: the header's 20, or a line's row data (a "BMR"
+  // line in the order it was written, last byte of the line first).
+  std::vector<std::uint8_t> data;
 };
 
 struct JobDecodeError {
@@ -44,6 +60,9 @@ struct DecodedJob {
 };
 
 inline constexpr std::size_t kRasterHeaderBytes = 20;
+inline constexpr std::size_t kRasterHeaderReservedOffset = 12;
+static_assert(kRasterHeaderFields * 2 == kRasterHeaderReservedOffset);
+static_assert(kRasterHeaderReservedOffset + 8 == kRasterHeaderBytes);
 
 DecodedJob DecodeJob(std::span<const std::uint8_t> bytes);
 

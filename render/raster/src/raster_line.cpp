@@ -1,0 +1,123 @@
+#include <algorithm>
+#include <utility>
+
+#include "render/command_text.h"
+#include "render/raster/raster_scan.h"
+
+namespace {
+
+bool WriteRecord(HANDLE file, const char* tag, std::int64_t count) {
+  const BYTE bytes[2] = {static_cast<BYTE>(count & 0xFF), static_cast<BYTE>((count >> 8) & 0xFF)};
+  return WriteJobBytes(file, tag, 3) != FALSE && WriteJobBytes(file, bytes, 2) != FALSE;
+}
+
+bool WriteLine(HANDLE file, const char* tag, const BYTE* bytes, std::int64_t count) {
+  return WriteRecord(file, tag, count) &&
+         WriteJobBytes(file, bytes, static_cast<DWORD>(count)) != FALSE;
+}
+
+// Blank rows add up in 16 bits; a sum that would not fit is passed over in full records
+// first, so no row is lost.
+bool AddSkip(HANDLE file, RasterScanState& state, std::int64_t rows) {
+  std::int64_t total = state.skip + rows;
+  while (total > 0xFFFF) {
+    if (!WriteRecord(file, "BMJ", 0xFFFF)) return false;
+    total -= 0xFFFF;
+  }
+  state.skip = static_cast<std::uint16_t>(total);
+  return true;
+}
+
+}  // namespace
+
+int WriteRasterLine(const RasterScan& scan, RasterScanState& state, std::int64_t r,
+                    std::optional<std::int64_t> next, bool last) {
+  const LineGeometry& g = scan.geometry;
+  const RasterRows& rows = scan.rows;
+  HANDLE file = scan.page->pdev->DataFile;
+
+  // Every row of the object is inverted once, before it is first looked at.
+  if (scan.negative) {
+    if (!state.inverted) {
+      rows.Invert(r, g.x, g.w);
+      state.inverted = true;
+      state.lastInverted = r;
+    }
+    if (next && *next != state.lastInverted) {
+      rows.Invert(*next, g.x, g.w);
+      state.lastInverted = *next;
+    }
+  }
+
+  if (rows.IsWhite(r, g.x, g.w)) {
+    state.pending = false;
+    return AddSkip(file, state, scan.step) ? 0 : -1;
+  }
+  if (state.skip != 0) {
+    if (!WriteRecord(file, "BMJ", state.skip)) return -1;
+    state.skip = 0;
+  }
+
+  const std::int64_t b = g.bytes;
+  const bool forward = scan.unidirectional || state.forward;
+  std::int64_t lead = state.pendingLead;
+  std::int64_t trail = state.pendingTrail;
+  if (!state.pending || state.pendingRow != r) {
+    BuildLine(state.line, g, rows, r, forward ? g.forwardShifted : g.backwardShifted);
+    lead = LeadOf(state.line, b);
+    trail = TrailOf(state.line, b);
+  }
+  const bool nextInk = next && !rows.IsWhite(*next, g.x, g.w);
+  const bool nextForward = scan.unidirectional || !forward;
+  std::int64_t nextLead = 0;
+  std::int64_t nextTrail = 0;
+  if (nextInk) {
+    BuildLine(state.next, g, rows, *next, nextForward ? g.forwardShifted : g.backwardShifted);
+    nextLead = LeadOf(state.next, b);
+    nextTrail = TrailOf(state.next, b);
+  }
+
+  BYTE* line = state.line;
+  // S and E stay inside the buffer whatever the settings; with sound geometry they do anyway.
+  std::int64_t s = std::clamp<std::int64_t>(state.first ? lead - g.p : state.start, 0, b);
+  if (scan.unidirectional) {
+    const std::int64_t e = std::clamp<std::int64_t>(trail + g.e, s, b);
+    if (!WriteLine(file, "BML", line + s, e - s)) return -1;
+    s = e;
+    if (!last) {
+      // The head returns to where the next line's ink begins, and never past where it is.
+      const std::int64_t g0 = std::clamp<std::int64_t>(nextInk ? nextLead - g.p : 0, 0, e);
+      if (!WriteRecord(file, "BMU", e - g0)) return -1;
+      s = g0;
+    }
+  } else if (forward) {
+    std::int64_t e = b;
+    if (last) {
+      e = trail + g.e;
+    } else if (nextInk) {
+      e = std::max(trail, nextTrail) + g.e;
+    }
+    e = std::clamp<std::int64_t>(e, s, b);
+    if (!WriteLine(file, "BML", line + s, e - s)) return -1;
+    s = e;
+  } else {
+    const std::int64_t e =
+        std::clamp<std::int64_t>(nextInk ? std::min(lead, nextLead) - g.e : -g.e, 0, s);
+    // A backward line is sent from its end: the bytes in reverse order, each keeping its bits.
+    std::reverse(line + e, line + s);
+    if (!WriteLine(file, "BMR", line + e, s - e)) return -1;
+    s = e;
+  }
+  state.start = s;
+  state.first = false;
+  state.forward = !state.forward;
+  // The next row's line is built already; the coming call takes it over.
+  state.pending = nextInk;
+  if (nextInk) {
+    std::swap(state.line, state.next);
+    state.pendingRow = *next;
+    state.pendingLead = nextLead;
+    state.pendingTrail = nextTrail;
+  }
+  return 0;
+}
