@@ -99,6 +99,30 @@ TEST_F(TransferTest, ResendAfterACommitRepeatsTheSameBytes) {
   EXPECT_EQ(firmware.DataWrites(), 10u + 8u);  // the first window went three times
 }
 
+TEST_F(TransferTest, ResendOfTheLastWindowGoesBackOnlyAsFarAsTheFileMoved) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+  };
+  // The last window ends with a short block, or with the block of padding alone.
+  for (const Case& c : {Case{"short block", 4 * 512 - 100}, Case{"padding block", 3 * 512},
+                        Case{"second window", 7 * 512 + 1}}) {
+    SCOPED_TRACE(c.name);
+    ResetMachines();
+    const std::string job = MakeJob(c.size, 3);
+    WriteJob(job);
+    FirmwareConfig config = Window(4);
+    config.misbehave.resendCommits = {1, 2};
+    MachineFirmware& firmware = AddMachine('e', config);
+    ASSERT_EQ(Scan(), 1);
+    ASSERT_EQ(StartDataJob(Device(1)), kHandshakeDone);
+    ASSERT_TRUE(Eventually(
+        [&] { return !firmware.Jobs().empty() && firmware.Jobs().back().end != JobEnd::Open; }));
+    EXPECT_EQ(firmware.Jobs().back().bytes, Padded(job));
+    ASSERT_TRUE(Eventually([&] { return Device(1).busy == 0; }));
+  }
+}
+
 TEST_F(TransferTest, StrayAnswerIsAskedAgain) {
   const std::string job = MakeJob(2048);
   WriteJob(job);

@@ -96,6 +96,9 @@ UINT DataSendWorker(LPVOID parameter) {
   std::uint16_t counter = device.machineCounter;
   unsigned blocks = 0;
   DWORD windowBytes = 0;
+  // The window's last block may be short or all padding: the file moved by less than the
+  // window's blocks, and a resend must go back only as far as the file moved.
+  DWORD windowFileBytes = 0;
   if (CVepFile* mailbox = device.mailbox) mailbox->SetOwner(&device);
 
   bool finished = false;
@@ -123,6 +126,7 @@ UINT DataSendWorker(LPVOID parameter) {
     if (device.machineStatus == kStatusIdle) break;  // the machine stopped taking data
     total += kBlockBytes;
     windowBytes += kBlockBytes;
+    windowFileBytes += got;
     ++blocks;
     if (blocks < device.windowBlocks) continue;
 
@@ -140,13 +144,15 @@ UINT DataSendWorker(LPVOID parameter) {
     if (answer == WindowAnswer::Resend) {
       total -= windowBytes;
       blocks = 0;
-      file.Seek(-static_cast<LONGLONG>(windowBytes), CFile::current);
+      file.Seek(-static_cast<LONGLONG>(windowFileBytes), CFile::current);
       windowBytes = 0;
+      windowFileBytes = 0;
       finished = false;
       continue;
     }
     counter = device.machineCounter;
     windowBytes = 0;
+    windowFileBytes = 0;
     if (answer != WindowAnswer::Acknowledged) break;
   }
 
