@@ -128,4 +128,43 @@ TEST_F(CuttingOrderTest, MatchesThePlainOrderOnGeneratedDrawings) {
   }
 }
 
+TEST_F(CuttingOrderTest, MatchesThePlainOrderOnLargeAndFarDrawings) {
+  const PlainPath frame{0, {{-5, -5}, {170, -5}, {170, 170}, {-5, 170}, {-5, -5}}};
+  const struct {
+    const char* name;
+    bool optimize;
+    bool centres;
+    bool innerFirst;
+    std::size_t count;
+    DrawingShape shape;
+    bool framed;
+  } cases[] = {
+      // Many ties on a small lattice, long enough for the block scans to skip and compact.
+      {"end points, ties", true, false, false, 1500, {2, 40, 3}, false},
+      {"centres, ties", true, true, false, 1500, {2, 40, 3}, false},
+      // Coordinates beyond the 32-bit scans.
+      {"end points, far", true, false, false, 300, {2, 60, 1 << 22}, false},
+      {"centres, far", true, true, false, 300, {2, 60, 1 << 22}, false},
+      // A frame around everything, first and last: one large region, many holes before it.
+      {"inside a frame", false, false, true, 150, {}, true},
+  };
+  unsigned seed = 900;
+  for (const auto& c : cases) {
+    std::mt19937 rng(++seed);
+    PlainList given;
+    if (c.framed) {
+      given.push_back(frame);
+      const PlainList figures = RandomFigures(rng, c.count, 2, 160);
+      given.insert(given.end(), figures.begin(), figures.end());
+      given.push_back(frame);
+    } else {
+      given = RandomPolylines(rng, c.count, c.shape);
+    }
+    Choose(c.optimize, c.centres, c.innerFirst);
+    PlainList expected = given;
+    PlainOrder(expected, {c.optimize, c.centres, c.innerFirst, 1000});
+    ASSERT_EQ(Ordered(given), expected) << c.name;
+  }
+}
+
 }  // namespace

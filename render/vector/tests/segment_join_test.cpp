@@ -6,6 +6,7 @@
 
 #include "drawings.h"
 #include "plain_algorithms.h"
+#include "platform/fault.h"
 #include "render/vector/path_store.h"
 #include "vector_page.h"
 
@@ -86,6 +87,39 @@ TEST_F(SegmentJoinTest, MatchesThePlainJoinOnGeneratedDrawings) {
     }
     ResetLists();
   }
+}
+
+}  // namespace
+
+namespace {
+
+class PathStoreMemoryTest : public VectorPageTest {
+ protected:
+  void TearDown() override {
+    LqResetFaults();
+    VectorPageTest::TearDown();
+  }
+};
+
+TEST_F(PathStoreMemoryTest, AFailedAllocationStoresNothing) {
+  const PagePoint points[] = {{0, 0}, {5, 5}};
+  for (unsigned n : {1u, 2u}) {  // the path record, then its points
+    LqFailNth(LqFault::Allocation, n);
+    EXPECT_FALSE(AppendVectorPath(page(), 0, 2, points));
+    EXPECT_TRUE(List(0).empty());
+  }
+  LqResetFaults();
+  EXPECT_FALSE(AppendVectorPath(page(), 0, 0, points));
+  EXPECT_TRUE(List(0).empty());
+}
+
+TEST_F(PathStoreMemoryTest, WithoutMemoryToJoinSegmentsAreFiledAsTheyStand) {
+  AddSegment(0, {0, 0}, {10, 0});
+  AddSegment(0, {10, 0}, {10, 10});
+  LqFailNth(LqFault::Allocation, 1);  // the array of segments
+  JoinSegments(page());
+  EXPECT_EQ(List(0), (PlainList{{0, {{0, 0}, {10, 0}}}, {0, {{10, 0}, {10, 10}}}}));
+  EXPECT_EQ(SegmentCount(), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fault.h"
 #include "vector_page.h"
 
 namespace {
@@ -114,6 +115,16 @@ TEST_F(SuperpositionTest, LongSegmentsAreMeasuredWithoutOverflow) {
   expected = slanted;
   expected.push_back({7500, 10000});
   EXPECT_EQ(Extended(slanted, 100000).points, expected);
+}
+
+TEST_F(SuperpositionTest, APathThatCannotGrowStaysAsItWas) {
+  settings().SetModelIndex(4);
+  LoadList(0, {{0, kSquare}});
+  pdev_->SuperpositionSteps = 150;
+  LqFailNth(LqFault::Allocation, 1);
+  ExtendClosedPath(page(), pdev_->PathLists[0].head->next);
+  LqResetFaults();
+  EXPECT_EQ(List(0).at(0).points, kSquare);
 }
 
 }  // namespace
