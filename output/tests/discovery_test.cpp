@@ -208,6 +208,20 @@ TEST_F(DiscoveryTest, DriveChangesFollowArrivalAndRemoval) {
   EXPECT_EQ(manager_->FirstDevice(), nullptr);
 }
 
+TEST_F(DiscoveryTest, MachineSeenAgainOnItsOwnDriveIsNoConflict) {
+  AddMachine('e', WithId(6));
+  ASSERT_EQ(Scan(), 1);
+  Responder none(IDYES);
+  ASSERT_TRUE(
+      StartWorker(*manager_, DriveChangeWorker,
+                  new DriveChange{manager_.get(), DBT_DEVICEARRIVAL, 1u << 4, window_->Handle()}));
+  ASSERT_TRUE(Eventually([&] { return window_->DevicesChanged() == 1; }));
+  EXPECT_TRUE(none.texts.empty());
+  EXPECT_EQ(manager_->FirstDevice(), &Device(6));
+  EXPECT_EQ(manager_->NextDevice(&Device(6)), nullptr);
+  EXPECT_TRUE(Device(6).present);
+}
+
 TEST_F(DiscoveryTest, EjectThenEjectWorkerTakesTheMachineOut) {
   AddMachine('e', WithId(2));
   ASSERT_EQ(Scan(), 1);

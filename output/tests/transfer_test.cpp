@@ -60,6 +60,8 @@ TEST_F(TransferTest, JobShorterThanAWindowEndsWithoutCommit) {
   const ReceivedJob received = firmware.Jobs().back();
   EXPECT_EQ(received.end, JobEnd::Complete);
   EXPECT_EQ(received.bytes, Padded(job));  // the second block ends with 24 "*"
+  ASSERT_FALSE(received.decoded.empty());  // what the machine reads of it
+  EXPECT_NE(received.decoded[0].find("POS"), std::string::npos);
 }
 
 TEST_F(TransferTest, WindowOfOneCommitsEveryBlock) {

@@ -108,7 +108,8 @@ BYTE CUsbDevManager::ProbeDrive(WCHAR driveLetter) {
   BYTE id = answer.block[kStatusValueOffset];
   if (id >= 1 && id <= kMaxMachines) {
     DeviceRecord& owner = *DeviceById(id);
-    const bool taken = owner.listed && !owner.busy;
+    // The record of a machine seen again on its own drive is not taken by another one.
+    const bool taken = owner.listed && !owner.busy && owner.driveLetter != driveLetter;
     if (taken &&
         Ask(FormatOutputText(IDS_ID_CONFLICT, id), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
       return 0;

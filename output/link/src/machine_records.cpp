@@ -38,6 +38,8 @@ CUsbDevManager::~CUsbDevManager() {
 }
 
 void CUsbDevManager::Retire(CVepFile* mailbox) {
+  // Its volume lock would keep the file system off the drive until the program ends.
+  mailbox->ReleaseDrive();
   std::lock_guard guard(retiredLock_);
   retiredMailboxes_.push_back(mailbox);
 }
