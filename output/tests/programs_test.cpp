@@ -14,6 +14,7 @@
 
 #include "output_app.h"
 #include "platform/file.h"
+#include "platform/process.h"
 #include "platform/sync.h"
 #include "support/link_fixture.h"
 
@@ -68,6 +69,19 @@ TEST_F(ProgramsTest, OutputStoresTheJobOnAMachineServedByLqmachine) {
 
   EXPECT_EQ(Wait(Spawn({OUTPUT_PATH, "--auto", "--filename", "JOB.TXT"})), 0);
   EXPECT_EQ(ReadHost(PrefixFile("drives/f/LORQUEN/JOB.TXT")), job + std::string(100, '*'));
+
+  // Started as the rendering plug-in starts it: the options alone on the command line.
+  std::filesystem::create_symlink(OUTPUT_PATH, PrefixFile("drive_c/WINDOWS/system32/output.exe"));
+  std::u16string line = u"--auto --filename RUN.TXT";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(CreateProcessW(u"C:\\WINDOWS\\system32\\output.exe", line.data(), nullptr, nullptr,
+                             FALSE, 0, nullptr, nullptr, &startup, &started));
+  EXPECT_EQ(WaitForSingleObject(started.hProcess, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(started.hProcess);
+  CloseHandle(started.hThread);
+  EXPECT_EQ(ReadHost(PrefixFile("drives/f/LORQUEN/RUN.TXT")), job + std::string(100, '*'));
 
   // While another copy runs, a second one stores nothing.
   std::filesystem::remove(PrefixFile("drives/f/LORQUEN/JOB.TXT"));
