@@ -1,10 +1,19 @@
 #include "raster_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/heap.h"
 
 namespace {
+
+std::string Pixels(const std::string& text) {
+  std::string pixels;
+  for (char c : text) {
+    if (c != ' ') pixels += c;
+  }
+  return pixels;
+}
 
 BYTE* AllocateRow(HANDLE heap, int bytes) {
   return static_cast<BYTE*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, static_cast<SIZE_T>(bytes)));
@@ -28,21 +37,27 @@ void RasterTest::StoreBlankTable(int count, int pixels) {
   ASSERT_NE(pdev_->RowTable, nullptr);
 }
 
-void RasterTest::SetRow(int entry, const std::string& pixels) {
+void RasterTest::SetRow(int entry, const std::string& text) {
   RowEntry& e = pdev_->RowTable[entry];
-  if (pixels == "-") return;
+  if (text == "-") return;
+  const std::string pixels = Pixels(text);
   e.used = 1;
   e.bits = AllocateRow(pdev_->Heap, pdev_->RowBytes);
   ASSERT_NE(e.bits, nullptr);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    if (pixels[i] == '.') e.bits[i / 8] |= static_cast<BYTE>(0x80u >> (i % 8));
+  // White up to the row's width, the padding after it 0 as the capture leaves it.
+  for (int i = 0; i < pdev_->RowPixels; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (k >= pixels.size() || pixels[k] != '#')
+      e.bits[k / 8] |= static_cast<BYTE>(0x80u >> (k % 8));
   }
 }
 
 void RasterTest::StoreRows(const std::vector<std::string>& page, int step) {
   const int stored = (static_cast<int>(page.size()) + step - 1) / step;
   int pixels = 0;
-  for (const std::string& row : page) pixels = std::max(pixels, static_cast<int>(row.size()));
+  for (const std::string& row : page) {
+    pixels = std::max(pixels, static_cast<int>(Pixels(row).size()));
+  }
   StoreBlankTable(stored, pixels);
   for (int k = 0; k < stored; ++k) SetRow(k, page[static_cast<std::size_t>(k * step)]);
 }
