@@ -95,6 +95,14 @@ int CUsbDevManager::ScanMachines() {
   return added;
 }
 
+// The probe runs outside the lock, beside a window that may be changing the lists.
+BYTE CUsbDevManager::LockedFreeId() {
+  Lock();
+  const BYTE id = FreeId();
+  Unlock();
+  return id;
+}
+
 BYTE CUsbDevManager::ProbeDrive(WCHAR driveLetter) {
   auto mailbox = std::make_unique<CVepFile>();
   if (!mailbox->OpenMailbox(driveLetter)) return 0;
@@ -115,13 +123,13 @@ BYTE CUsbDevManager::ProbeDrive(WCHAR driveLetter) {
       return 0;
     }
     if (taken) {
-      const BYTE newId = FreeId();
+      const BYTE newId = LockedFreeId();
       if (newId == 0 || !WriteProbeCommand(*mailbox, kCmdNewId, newId)) return 0;
       Ask(FormatOutputText(IDS_REASSIGNED_ID, id), MB_OK | MB_ICONEXCLAMATION);
       id = newId;
     }
   } else {
-    const BYTE newId = FreeId();
+    const BYTE newId = LockedFreeId();
     if (newId == 0 || !WriteProbeCommand(*mailbox, kCmdNewId, newId)) return 0;
     id = newId;
   }

@@ -65,6 +65,7 @@ class CUsbDevManager : public CObject {
 
  private:
   void ResetLists();
+  BYTE LockedFreeId();
   bool StartStatusMonitor(DeviceRecord& record);
   void Retire(CVepFile* mailbox);
   void Retire(HANDLE pollEvent);
