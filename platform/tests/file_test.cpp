@@ -295,3 +295,29 @@ TEST_F(FileTest, CopyFileCopiesBytesAndHonoursFailIfExists) {
   }
   EXPECT_FALSE(Exists("drive_c/x"));
 }
+
+TEST_F(FileTest, FlushCancelAndEndOfFileNeedAnOpenHandleWithTheRightAccess) {
+  const HANDLE writer = Open(u"C:\\f.txt", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+  ASSERT_TRUE(Write(writer, "0123456789"));
+  EXPECT_TRUE(FlushFileBuffers(writer));
+  EXPECT_TRUE(CancelIo(writer));
+  EXPECT_EQ(SetFilePointer(writer, 4, nullptr, FILE_BEGIN), 4u);
+  EXPECT_TRUE(SetEndOfFile(writer));
+  DWORD high = 0;
+  EXPECT_EQ(GetFileSize(writer, &high), 4u);
+  CloseHandle(writer);
+
+  const HANDLE reader = Open(u"C:\\f.txt", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  EXPECT_TRUE(CancelIo(reader));
+  for (auto call : {FlushFileBuffers, SetEndOfFile}) {
+    SetLastError(kPrimed);
+    EXPECT_FALSE(call(reader));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  }
+  CloseHandle(reader);
+  for (auto call : {FlushFileBuffers, CancelIo, SetEndOfFile}) {
+    SetLastError(kPrimed);
+    EXPECT_FALSE(call(reader));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  }
+}

@@ -35,6 +35,8 @@ TEST_F(PrefixTest, MapsExistingComponentsWithoutCaseAndKeepsMissingOnes) {
       {u"C:\\windows\\.\\x\\..\\system32\\", drive + "/WINDOWS/system32"},
       {u"C:\\\\stamp.bmp", drive + "/stamp.bmp"},
       {u"C:\\", drive},
+      {u"\\\\.\\C:\\stamp.bmp", drive + "/stamp.bmp"},  // through the device namespace
+      {u"\\\\?\\c:\\WINDOWS", drive + "/WINDOWS"},
       {u"C:\\\u4e2d\u6587.txt", drive + "/\xe4\xb8\xad\xe6\x96\x87.txt"},
   };
   for (const auto& c : cases) {
@@ -57,7 +59,7 @@ TEST_F(PrefixTest, RefusesPathsThatNameNoFileOfADrive) {
       {u"C:\\a?b", ERROR_INVALID_NAME},
       {u"", ERROR_INVALID_NAME},
       {u"E:\\x", ERROR_PATH_NOT_FOUND},      // no such drive
-      {u"\\\\.\\C:", ERROR_PATH_NOT_FOUND},  // volume devices are not mapped yet
+      {u"\\\\.\\C:", ERROR_PATH_NOT_FOUND},  // a volume, not a folder
       {u"\\\\server\\share\\x", ERROR_PATH_NOT_FOUND},
   };
   for (const auto& c : cases) {

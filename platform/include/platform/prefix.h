@@ -2,7 +2,8 @@
 // (default ~/.lqusb). drive_c/ is C:, dosdevices/ maps drive letters, registry/ and
 // printers/ hold the registry and the spooler's printers, setup.conf the platform settings.
 // Drive letters map through dosdevices/<letter>: (lower case), a link to the drive's root.
-// Volume devices ("\\.\X:") and network paths are not mapped yet (ERROR_PATH_NOT_FOUND).
+// "\\.\X:\name" is X:\name; a volume device ("\\.\X:", see volume.h) and network paths
+// name no folder (ERROR_PATH_NOT_FOUND).
 #pragma once
 
 #include <optional>
