@@ -1,0 +1,299 @@
+#include "core_device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace {
+
+constexpr int kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                              {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                              {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                              {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+
+CoreImage* ImageOf(SURFOBJ* source) {
+  return reinterpret_cast<CoreImage*>(source);
+}
+
+void EnumStart(PATHOBJ* path) {
+  reinterpret_cast<CorePath*>(path)->next = 0;
+}
+
+BOOL EnumNext(PATHOBJ* path, PATHDATA* data) {
+  CorePath* core = reinterpret_cast<CorePath*>(path);
+  if (core->next >= core->chunks.size()) {
+    *data = {0, 0, nullptr};
+    return FALSE;
+  }
+  CorePath::Chunk& chunk = core->chunks[core->next++];
+  *data = {chunk.flags, static_cast<ULONG>(chunk.points.size()), chunk.points.data()};
+  return core->next < core->chunks.size() ? TRUE : FALSE;
+}
+
+void GetBounds(PATHOBJ* path, RECTFX* bounds) {
+  *bounds = reinterpret_cast<CorePath*>(path)->bounds;
+}
+
+constexpr LqPathEnumerator kEnumerator = {EnumStart, EnumNext, GetBounds};
+
+void PathOnto(cairo_t* draw, PATHOBJ* path) {
+  PATHOBJ_vEnumStart(path);
+  PATHDATA data{};
+  BOOL more = TRUE;
+  while (more) {
+    more = PATHOBJ_bEnum(path, &data);
+    for (ULONG i = 0; i < data.count; ++i) {
+      const double x = data.pptfx[i].x / 16.0;
+      const double y = data.pptfx[i].y / 16.0;
+      if (i == 0 && (data.flags & PD_BEGINSUBPATH) != 0) {
+        cairo_move_to(draw, x, y);
+      } else {
+        cairo_line_to(draw, x, y);
+      }
+    }
+    if ((data.flags & PD_CLOSEFIGURE) != 0) cairo_close_path(draw);
+  }
+}
+
+void DrawImage(CoreDevice& device, SURFOBJ* source, const RECTL& target) {
+  if (source == nullptr || ImageOf(source)->image == nullptr) return;
+  cairo_surface_t* image = ImageOf(source)->image;
+  const double w = cairo_image_surface_get_width(image);
+  const double h = cairo_image_surface_get_height(image);
+  const double dw = target.right - target.left;
+  const double dh = target.bottom - target.top;
+  if (w <= 0 || h <= 0 || dw == 0 || dh == 0) return;
+  cairo_t* draw = device.draw;
+  cairo_save(draw);
+  cairo_translate(draw, target.left, target.top);
+  cairo_scale(draw, dw / w, dh / h);  // negative for an inverted target: the image flips
+  cairo_set_source_surface(draw, image, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(draw), CAIRO_FILTER_GOOD);
+  cairo_rectangle(draw, 0, 0, w, h);
+  cairo_fill(draw);
+  cairo_restore(draw);
+}
+
+BOOL CoreCopyBits(SURFOBJ* dest, SURFOBJ* source, CLIPOBJ*, XLATEOBJ*, RECTL* rect, POINTL*) {
+  DrawImage(*CoreDeviceOf(dest), source, *rect);
+  return TRUE;
+}
+
+BOOL CoreBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL* rect,
+                POINTL*, POINTL*, BRUSHOBJ*, POINTL*, ROP4) {
+  DrawImage(*CoreDeviceOf(target), source, *rect);
+  return TRUE;
+}
+
+BOOL CoreStretchBlt(SURFOBJ* dest, SURFOBJ* source, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*,
+                    POINTL*, RECTL* rect, RECTL*, POINTL*, ULONG) {
+  DrawImage(*CoreDeviceOf(dest), source, *rect);
+  return TRUE;
+}
+
+BOOL CoreStretchBltROP(SURFOBJ* dest, SURFOBJ* source, SURFOBJ*, CLIPOBJ*, XLATEOBJ*,
+                       COLORADJUSTMENT*, POINTL*, RECTL* rect, RECTL*, POINTL*, ULONG, BRUSHOBJ*,
+                       DWORD) {
+  DrawImage(*CoreDeviceOf(dest), source, *rect);
+  return TRUE;
+}
+
+BOOL CoreTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*,
+                 BRUSHOBJ* foreground, BRUSHOBJ*, POINTL*, MIX) {
+  CoreText* text = reinterpret_cast<CoreText*>(string);
+  cairo_t* draw = CoreDeviceOf(surface)->draw;
+  cairo_save(draw);
+  SetBrushColor(draw, foreground != nullptr ? foreground->iSolidColor : 0);
+  cairo_select_font_face(draw, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(draw, text->size);
+  cairo_move_to(draw, text->x, text->y);
+  cairo_show_text(draw, LqToUtf8(text->characters).c_str());
+  cairo_restore(draw);
+  return TRUE;
+}
+
+BOOL CoreStrokePath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ* brush, POINTL*,
+                    LINEATTRS*, MIX) {
+  cairo_t* draw = CoreDeviceOf(surface)->draw;
+  cairo_save(draw);
+  SetBrushColor(draw, brush != nullptr ? brush->iSolidColor : 0);
+  PathOnto(draw, path);
+  cairo_set_line_width(draw, 1);
+  cairo_stroke(draw);
+  cairo_restore(draw);
+  return TRUE;
+}
+
+BOOL CoreStrokeAndFillPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*,
+                           LINEATTRS*, BRUSHOBJ* fill, POINTL*, MIX, FLONG) {
+  cairo_t* draw = CoreDeviceOf(surface)->draw;
+  cairo_save(draw);
+  SetBrushColor(draw, fill != nullptr ? fill->iSolidColor : 0);
+  PathOnto(draw, path);
+  cairo_fill(draw);
+  cairo_restore(draw);
+  return TRUE;
+}
+
+BOOL CoreLineTo(SURFOBJ* surface, CLIPOBJ*, BRUSHOBJ* brush, LONG x1, LONG y1, LONG x2, LONG y2,
+                RECTL*, MIX) {
+  cairo_t* draw = CoreDeviceOf(surface)->draw;
+  cairo_save(draw);
+  SetBrushColor(draw, brush != nullptr ? brush->iSolidColor : 0);
+  cairo_move_to(draw, x1 + 0.5, y1 + 0.5);
+  cairo_line_to(draw, x2 + 0.5, y2 + 0.5);
+  cairo_set_line_width(draw, 1);
+  cairo_stroke(draw);
+  cairo_restore(draw);
+  return TRUE;
+}
+
+BOOL CoreStartPage(SURFOBJ*) {
+  return TRUE;
+}
+
+// An unbanded page: its one band is the whole page.
+BOOL CoreSendPage(SURFOBJ* surface) {
+  CoreDevice& device = *CoreDeviceOf(surface);
+  ProcessBand(device);
+  return TRUE;
+}
+
+BOOL CoreStartDoc(SURFOBJ*, LPWSTR, DWORD) {
+  return TRUE;
+}
+
+BOOL CoreEndDoc(SURFOBJ*, FLONG) {
+  return TRUE;
+}
+
+BOOL CoreStartBanding(SURFOBJ* surface, POINTL* origin) {
+  CoreDevice& device = *CoreDeviceOf(surface);
+  *origin = {0, 0};
+  return StartBand(device, 0, std::min(device.bandHeight, device.pageHeight)) ? TRUE : FALSE;
+}
+
+// The finished band goes to ImageProcessing; the next one starts, or (-1, -1) ends them.
+BOOL CoreNextBand(SURFOBJ* surface, POINTL* origin) {
+  CoreDevice& device = *CoreDeviceOf(surface);
+  ProcessBand(device);
+  const LONG next = device.bandTop + device.bandRows;
+  EndBand(device);
+  if (next >= device.pageHeight) {
+    *origin = {-1, -1};
+    return TRUE;
+  }
+  *origin = {0, next};
+  return StartBand(device, next, std::min(device.bandHeight, device.pageHeight - next)) ? TRUE
+                                                                                        : FALSE;
+}
+
+template <typename F>
+PFN Pfn(F function) {
+  return reinterpret_cast<PFN>(function);
+}
+
+}  // namespace
+
+CoreDevice* CoreDeviceOf(SURFOBJ* surface) {
+  return reinterpret_cast<CoreDevice*>(DevObjOf(surface));
+}
+
+const std::array<DRVFN, 14>& CoreFunctions() {
+  static const std::array<DRVFN, 14> table = {{
+      {INDEX_DrvCopyBits, Pfn(CoreCopyBits)},
+      {INDEX_DrvBitBlt, Pfn(CoreBitBlt)},
+      {INDEX_DrvStretchBlt, Pfn(CoreStretchBlt)},
+      {INDEX_DrvStretchBltROP, Pfn(CoreStretchBltROP)},
+      {INDEX_DrvTextOut, Pfn(CoreTextOut)},
+      {INDEX_DrvStrokePath, Pfn(CoreStrokePath)},
+      {INDEX_DrvStrokeAndFillPath, Pfn(CoreStrokeAndFillPath)},
+      {INDEX_DrvLineTo, Pfn(CoreLineTo)},
+      {INDEX_DrvStartPage, Pfn(CoreStartPage)},
+      {INDEX_DrvSendPage, Pfn(CoreSendPage)},
+      {INDEX_DrvStartDoc, Pfn(CoreStartDoc)},
+      {INDEX_DrvEndDoc, Pfn(CoreEndDoc)},
+      {INDEX_DrvNextBand, Pfn(CoreNextBand)},
+      {INDEX_DrvStartBanding, Pfn(CoreStartBanding)},
+  }};
+  return table;
+}
+
+bool StartBand(CoreDevice& device, LONG top, LONG rows) {
+  EndBand(device);
+  device.bandTop = top;
+  device.bandRows = rows;
+  device.band = cairo_image_surface_create(CAIRO_FORMAT_RGB24, device.pageWidth, rows);
+  if (cairo_surface_status(device.band) != CAIRO_STATUS_SUCCESS) {
+    EndBand(device);
+    return false;
+  }
+  device.draw = cairo_create(device.band);
+  cairo_set_antialias(device.draw, CAIRO_ANTIALIAS_NONE);
+  cairo_set_source_rgb(device.draw, 1, 1, 1);
+  cairo_paint(device.draw);
+  return true;
+}
+
+void EndBand(CoreDevice& device) {
+  if (device.draw != nullptr) cairo_destroy(device.draw);
+  if (device.band != nullptr) cairo_surface_destroy(device.band);
+  device.draw = nullptr;
+  device.band = nullptr;
+}
+
+void ProcessBand(CoreDevice& device) {
+  if (device.band == nullptr) return;
+  cairo_surface_flush(device.band);
+  const LONG width = device.pageWidth;
+  const std::size_t rowBytes = static_cast<std::size_t>((width + 31) / 32) * 4;
+  device.bits.assign(rowBytes * static_cast<std::size_t>(device.bandRows), 0xFF);
+  const unsigned char* data = cairo_image_surface_get_data(device.band);
+  const int stride = cairo_image_surface_get_stride(device.band);
+  bool blank = true;
+  for (LONG y = 0; y < device.bandRows; ++y) {
+    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    BYTE* out = device.bits.data() + rowBytes * static_cast<std::size_t>(y);
+    const LONG pageY = device.bandTop + y;
+    for (LONG x = 0; x < width; ++x) {
+      std::uint32_t pixel = 0;
+      std::memcpy(&pixel, row + 4 * x, sizeof pixel);
+      const unsigned r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+      const unsigned gray = (299 * r + 587 * g + 114 * b) / 1000;
+      const unsigned threshold = static_cast<unsigned>(kBayer[pageY & 7][x & 7]) * 4 + 2;
+      if (gray < threshold) {
+        out[x / 8] = static_cast<BYTE>(out[x / 8] & ~(0x80u >> (x % 8)));
+        blank = false;
+      }
+    }
+  }
+  ++device.bandsProcessed;
+  if (!device.pluginProcessesImages) return;
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = device.bandRows;
+  header.biPlanes = 1;
+  header.biBitCount = 1;
+  header.biSizeImage = static_cast<DWORD>(device.bits.size());
+  IPPARAMS params{};
+  params.dwSize = sizeof params;
+  params.ptOffset = {0, device.bandTop};
+  params.bBanding = device.banding ? TRUE : FALSE;
+  params.bBlankBand = blank ? TRUE : FALSE;
+  PBYTE result = nullptr;
+  device.plugin->ImageProcessing(&device.devobj, device.bits.data(), &header, nullptr, 0, &params,
+                                 &result);
+}
+
+void InitCorePath(CorePath& path) {
+  path.path.lqEnumerator = &kEnumerator;
+  path.path.lqOwner = &path;
+}
+
+void SetBrushColor(cairo_t* draw, ULONG color) {
+  cairo_set_source_rgb(draw, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                       ((color >> 16) & 0xFF) / 255.0);
+}

@@ -1,0 +1,121 @@
+// lqprint: prints a page-description document on a laser printer of the prefix, the way
+// the printer driver core and the spooler would, through the printer's rendering plug-in.
+//   lqprint -p PRINTER [-o Field=Value ...] [--band-height N] [--no-banding]
+//           [--resolution DPI] [--save-job FILE] [--plugin PATH] DOCUMENT
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "page_description.h"
+#include "platform/text.h"
+#include "print_job.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitFailed = 1;
+
+void PrintUsage(std::FILE* to) {
+  std::fputs(
+      "usage: lqprint -p PRINTER [-o FIELD=VALUE]... [--band-height N] [--no-banding]\n"
+      "               [--resolution DPI] [--save-job FILE] [--plugin PATH] DOCUMENT\n"
+      "  -p, --printer NAME     the printer (lqoptions --printers lists them)\n"
+      "  -o, --option F=V       a laser setting for this job only; may be repeated\n"
+      "      --band-height N    rows of each band (default 256)\n"
+      "      --no-banding       render each page in one piece and send it whole\n"
+      "      --resolution DPI   print at this resolution instead of the printer's\n"
+      "      --save-job FILE    keep a copy of each page's job (page 2 on: FILE.2, ...)\n"
+      "      --plugin PATH      the rendering plug-in (default: the built liblqusbuni.so)\n",
+      to);
+}
+
+bool ParseCount(const char* text, long low, long high, long& value) {
+  char* end = nullptr;
+  value = std::strtol(text, &end, 10);
+  return *text != '\0' && *end == '\0' && value >= low && value <= high;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PrintOptions options;
+  const char* plugin = std::getenv("LQ_RENDER_PLUGIN");
+  options.pluginPath = plugin != nullptr ? plugin : LQUSBUNI_PATH;
+  enum { kBand = 256, kNoBanding, kResolution, kSaveJob, kPlugin };
+  const option longOptions[] = {{"printer", required_argument, nullptr, 'p'},
+                                {"option", required_argument, nullptr, 'o'},
+                                {"band-height", required_argument, nullptr, kBand},
+                                {"no-banding", no_argument, nullptr, kNoBanding},
+                                {"resolution", required_argument, nullptr, kResolution},
+                                {"save-job", required_argument, nullptr, kSaveJob},
+                                {"plugin", required_argument, nullptr, kPlugin},
+                                {"help", no_argument, nullptr, 'h'},
+                                {nullptr, 0, nullptr, 0}};
+  bool havePrinter = false;
+  long number = 0;
+  for (int c; (c = getopt_long(argc, argv, "p:o:h", longOptions, nullptr)) != -1;) {
+    switch (c) {
+      case 'p':
+        options.printer = LqFromUtf8(optarg);
+        havePrinter = true;
+        break;
+      case 'o': {
+        const std::string text = optarg;
+        const std::size_t eq = text.find('=');
+        if (eq == std::string::npos || eq == 0) {
+          std::fprintf(stderr, "lqprint: -o takes FIELD=VALUE, not \"%s\"\n", optarg);
+          return kExitUsage;
+        }
+        options.fields.emplace_back(text.substr(0, eq), text.substr(eq + 1));
+        break;
+      }
+      case kBand:
+        if (!ParseCount(optarg, 1, 1 << 20, number)) {
+          std::fprintf(stderr, "lqprint: --band-height takes a row count of at least 1\n");
+          return kExitUsage;
+        }
+        options.bandHeight = static_cast<LONG>(number);
+        break;
+      case kNoBanding:
+        options.banding = false;
+        break;
+      case kResolution:
+        if (!ParseCount(optarg, 1, 4800, number)) {
+          std::fprintf(stderr, "lqprint: --resolution takes 1..4800 dots per inch\n");
+          return kExitUsage;
+        }
+        options.resolution = static_cast<int>(number);
+        break;
+      case kSaveJob:
+        options.saveJob = optarg;
+        break;
+      case kPlugin:
+        options.pluginPath = optarg;
+        break;
+      case 'h':
+        PrintUsage(stdout);
+        return 0;
+      default:
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+  }
+  if (!havePrinter || optind + 1 != argc) {
+    PrintUsage(stderr);
+    return kExitUsage;
+  }
+  const std::string path = argv[optind];
+  Document document;
+  std::string error;
+  if (!LoadDocument(path, document, error)) {
+    std::fprintf(stderr, "lqprint: %s: line %s\n", path.c_str(), error.c_str());
+    return kExitFailed;
+  }
+  if (!PrintDocument(options, document, error)) {
+    std::fprintf(stderr, "lqprint: %s\n", error.c_str());
+    return kExitFailed;
+  }
+  return 0;
+}

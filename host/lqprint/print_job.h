@@ -1,0 +1,23 @@
+// lqprint's work: load the printer's rendering plug-in through its exported entry points,
+// build the job's settings record through the plug-in's DevMode, create the PDEV and print
+// every page of a document through the plug-in's hooks, banded or not.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "page_description.h"
+
+struct PrintOptions {
+  std::u16string printer;
+  std::string pluginPath;
+  std::vector<std::pair<std::string, std::string>> fields;  // -o Field=Value
+  LONG bandHeight = 256;
+  bool banding = true;
+  int resolution = 0;   // 0: the printer's
+  std::string saveJob;  // copy each page's data file here (page 2 on: FILE.2, ...)
+};
+
+// Prints the document; false with a sentence for the user in `error`.
+bool PrintDocument(const PrintOptions& options, const Document& document, std::string& error);

@@ -1,0 +1,83 @@
+#include "render/plugin/document_hooks.h"
+
+#include <array>
+
+#include "render/capture/capture_page.h"
+#include "render/capture/drawing_hooks.h"
+#include "render/job_files.h"
+#include "render/plugin/finish_page.h"
+#include "render/plugin/progress_window.h"
+#include "settings/texts.h"
+
+namespace {
+
+constexpr INT kWindowedOsMajor = 5;
+
+bool IsLastBand(const POINTL* origin) {
+  return origin != nullptr && origin->x == -1 && origin->y == -1;
+}
+
+}  // namespace
+
+BOOL DrvStartDoc(SURFOBJ* surface, LPWSTR documentName, DWORD jobId) {
+  const PageContext page = PageContextOf(DevObjOf(surface));
+  return ForwardToCore<HookPosition::StartDoc>(*page.pdev, surface, documentName, jobId);
+}
+
+BOOL DrvStartPage(SURFOBJ* surface) {
+  DEVOBJ* devobj = DevObjOf(surface);
+  const PageContext page = PageContextOf(devobj);
+  // NativeResolution, BandTop, bounds, row table, seen segments, vector state, lists.
+  if (!StartCaptureStores(page)) return FALSE;
+  if (!CreateJobFiles(page.pdev)) return FALSE;
+  if (page.settings.OsMajorVersion() == kWindowedOsMajor) {
+    // The module of the plug-in: on the target the core's hOEM names the same module.
+    page.pdev->ProgressWindow = CreateProgressWindow(TextModule(), devobj);
+  }
+  return ForwardToCore<HookPosition::StartPage>(*page.pdev, surface);
+}
+
+BOOL DrvStartBanding(SURFOBJ* surface, POINTL* bandOrigin) {
+  const PageContext page = PageContextOf(DevObjOf(surface));
+  return ForwardToCore<HookPosition::StartBanding>(*page.pdev, surface, bandOrigin);
+}
+
+BOOL DrvNextBand(SURFOBJ* surface, POINTL* bandOrigin) {
+  const PageContext page = PageContextOf(DevObjOf(surface));
+  const BOOL result = ForwardToCore<HookPosition::NextBand>(*page.pdev, surface, bandOrigin);
+  if (result != FALSE && IsLastBand(bandOrigin)) FinishPage(page);
+  return result;
+}
+
+BOOL DrvSendPage(SURFOBJ* surface) {
+  const PageContext page = PageContextOf(DevObjOf(surface));
+  const BOOL result = ForwardToCore<HookPosition::SendPage>(*page.pdev, surface);
+  if (result != FALSE) FinishPage(page);
+  return result;
+}
+
+BOOL DrvEndDoc(SURFOBJ* surface, FLONG flags) {
+  const PageContext page = PageContextOf(DevObjOf(surface));
+  CloseAndDeleteJobFiles(page.pdev);
+  return ForwardToCore<HookPosition::EndDoc>(*page.pdev, surface, flags);
+}
+
+const DRVFN* PluginHookTable() {
+  static const std::array<DRVFN, kHookCount> table = MakeHookTable({
+      DrvCopyBits,
+      DrvBitBlt,
+      DrvStretchBlt,
+      DrvStretchBltROP,
+      DrvTextOut,
+      DrvStrokePath,
+      DrvStrokeAndFillPath,
+      DrvLineTo,
+      DrvStartPage,
+      DrvSendPage,
+      DrvStartDoc,
+      DrvEndDoc,
+      DrvNextBand,
+      DrvStartBanding,
+  });
+  return table.data();
+}
