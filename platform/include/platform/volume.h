@@ -10,7 +10,9 @@
 // Transfers on a volume handle must be whole 512-byte sectors at sector-aligned offsets
 // (ERROR_INVALID_PARAMETER otherwise), as real volumes demand; the buffer's own address
 // is not checked. SetFilePointer works with FILE_BEGIN and FILE_CURRENT (FILE_END needs an
-// image or block device). A lost simulator connection fails transfers with
+// image or block device); GetFileSize fails with ERROR_INVALID_FUNCTION. A device or image
+// is written synchronously (each write reaches it before WriteFile returns), without the
+// host's direct I/O. A lost simulator connection fails transfers with
 // ERROR_DEVICE_NOT_CONNECTED.
 //
 // DeviceIoControl (synchronous only; `returned` may be null) supports FSCTL_LOCK_VOLUME,
