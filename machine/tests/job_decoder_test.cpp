@@ -89,6 +89,22 @@ TEST(JobDecoder, PassesOverRasterBlocksByTheirOwnLengths) {
   EXPECT_EQ(line.dataLength, rowData.size());
 }
 
+TEST(JobDecoder, KeepsTheBytesOfHeadersAndLines) {
+  const Bytes job = Scrambled("BMN") + RasterHeader() + Plain("BML") + U16(2) + Bytes{0x3F, 0xFF} +
+                    Plain("BMR") + U16(3) + Bytes{0x01, 0x02, 0x03} + Plain("BMJ") + U16(9);
+  const DecodedJob decoded = DecodeJob(job);
+  ASSERT_TRUE(decoded.ok()) << decoded.error->message;
+  ASSERT_EQ(decoded.items.size(), 4u);
+  EXPECT_EQ(decoded.items[0].data, RasterHeader());
+  EXPECT_EQ(decoded.items[0].args[kRasterTopToBottom], 1);
+  EXPECT_EQ(decoded.items[0].args[kRasterStep], 2);
+  EXPECT_EQ(decoded.items[1].data, (Bytes{0x3F, 0xFF}));
+  // A backward line as written: its last byte first.
+  EXPECT_EQ(decoded.items[2].data, (Bytes{0x01, 0x02, 0x03}));
+  EXPECT_TRUE(decoded.items[3].data.empty());
+  EXPECT_EQ(decoded.items[3].args, (std::vector<std::int32_t>{9}));
+}
+
 TEST(JobDecoder, KeepsTheItemsBeforeAFault) {
   const DecodedJob job = DecodeJob(Plain("PU1,2;OV;PD3"));
   ASSERT_FALSE(job.ok());
@@ -133,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"UnknownRecord", Scrambled("BMN") + RasterHeader() + Plain("BMX") + U16(0), 23,
                   "unknown raster record \"BMX\""},
         Malformed{"ShortHeader", Scrambled("BMN") + Bytes(10, 0), 3, "raster header cut short"},
+        Malformed{"HeaderTailNotZero", Scrambled("BMN") + Bytes(19, 0) + Bytes{1}, 22,
+                  "raster header byte 19 is not zero"},
         Malformed{"ShortCount", Scrambled("BMN") + RasterHeader() + Plain("BMJ") + Bytes{1}, 26,
                   "cut short"},
         Malformed{"ShortRowData",
