@@ -57,23 +57,66 @@ void PathOnto(cairo_t* draw, PATHOBJ* path) {
   }
 }
 
+// The image is sampled pixel by pixel in page coordinates (bilinear, pixel centres), so a
+// bitmap split over bands comes out exactly as drawn whole.
+double Luminance(const unsigned char* data, int stride, int format, int x, int y) {
+  const unsigned char* p = data + static_cast<std::ptrdiff_t>(y) * stride;
+  if (format == CAIRO_FORMAT_A8) return 255.0 - p[x];
+  if (format == CAIRO_FORMAT_A1) return (p[x / 8] >> (x % 8)) & 1 ? 0.0 : 255.0;
+  std::uint32_t pixel = 0;
+  std::memcpy(&pixel, p + 4 * x, sizeof pixel);
+  const double alpha = format == CAIRO_FORMAT_ARGB32 ? ((pixel >> 24) & 0xFF) / 255.0 : 1.0;
+  // Premultiplied: a transparent pixel leaves white.
+  const double r = ((pixel >> 16) & 0xFF) + 255.0 * (1 - alpha);
+  const double g = ((pixel >> 8) & 0xFF) + 255.0 * (1 - alpha);
+  const double b = (pixel & 0xFF) + 255.0 * (1 - alpha);
+  return 0.299 * r + 0.587 * g + 0.114 * b;
+}
+
 void DrawImage(CoreDevice& device, SURFOBJ* source, const RECTL& target) {
-  if (source == nullptr || ImageOf(source)->image == nullptr) return;
+  if (source == nullptr || ImageOf(source)->image == nullptr || device.band == nullptr) return;
   cairo_surface_t* image = ImageOf(source)->image;
-  const double w = cairo_image_surface_get_width(image);
-  const double h = cairo_image_surface_get_height(image);
-  const double dw = target.right - target.left;
-  const double dh = target.bottom - target.top;
+  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) return;
+  cairo_surface_flush(image);
+  const int w = cairo_image_surface_get_width(image);
+  const int h = cairo_image_surface_get_height(image);
+  const LONG dw = target.right - target.left;
+  const LONG dh = target.bottom - target.top;
   if (w <= 0 || h <= 0 || dw == 0 || dh == 0) return;
-  cairo_t* draw = device.draw;
-  cairo_save(draw);
-  cairo_translate(draw, target.left, target.top);
-  cairo_scale(draw, dw / w, dh / h);  // negative for an inverted target: the image flips
-  cairo_set_source_surface(draw, image, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(draw), CAIRO_FILTER_GOOD);
-  cairo_rectangle(draw, 0, 0, w, h);
-  cairo_fill(draw);
-  cairo_restore(draw);
+  const unsigned char* pixels = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  const int format = cairo_image_surface_get_format(image);
+  cairo_surface_flush(device.band);
+  unsigned char* band = cairo_image_surface_get_data(device.band);
+  const int bandStride = cairo_image_surface_get_stride(device.band);
+  const LONG left = std::min(target.left, target.right),
+             right = std::max(target.left, target.right);
+  const LONG top = std::min(target.top, target.bottom),
+             bottom = std::max(target.top, target.bottom);
+  for (LONG y = std::max<LONG>(top, 0); y < std::min(bottom, device.bandRows); ++y) {
+    // Source row from the distance to the target's own first row, in page rows.
+    const double v =
+        (static_cast<double>(y - target.top) + 0.5) * h / static_cast<double>(dh) - 0.5;
+    const int v0 = std::clamp(static_cast<int>(std::floor(v)), 0, h - 1);
+    const int v1 = std::min(v0 + 1, h - 1);
+    const double fv = std::clamp(v - v0, 0.0, 1.0);
+    for (LONG x = std::max<LONG>(left, 0); x < std::min(right, device.pageWidth); ++x) {
+      const double u =
+          (static_cast<double>(x - target.left) + 0.5) * w / static_cast<double>(dw) - 0.5;
+      const int u0 = std::clamp(static_cast<int>(std::floor(u)), 0, w - 1);
+      const int u1 = std::min(u0 + 1, w - 1);
+      const double fu = std::clamp(u - u0, 0.0, 1.0);
+      const double top0 = Luminance(pixels, stride, format, u0, v0) * (1 - fu) +
+                          Luminance(pixels, stride, format, u1, v0) * fu;
+      const double bottom0 = Luminance(pixels, stride, format, u0, v1) * (1 - fu) +
+                             Luminance(pixels, stride, format, u1, v1) * fu;
+      const auto gray =
+          static_cast<std::uint32_t>(std::clamp(top0 * (1 - fv) + bottom0 * fv, 0.0, 255.0));
+      const std::uint32_t pixel = 0xFF000000u | (gray << 16) | (gray << 8) | gray;
+      std::memcpy(band + static_cast<std::ptrdiff_t>(y) * bandStride + 4 * x, &pixel, sizeof pixel);
+    }
+  }
+  cairo_surface_mark_dirty(device.band);
 }
 
 BOOL CoreCopyBits(SURFOBJ* dest, SURFOBJ* source, CLIPOBJ*, XLATEOBJ*, RECTL* rect, POINTL*) {

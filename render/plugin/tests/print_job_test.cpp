@@ -1,0 +1,299 @@
+// Whole documents printed through the print host's core and the loaded plug-in: the page's
+// job, the fit check, the order of the sections, and the program started at its end.
+#include "print_job.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "machine/job_decoder.h"
+#include "page_description.h"
+#include "platform/fault.h"
+#include "platform/file.h"
+#include "platform/msgbox.h"
+#include "platform/process.h"
+#include "platform/sync.h"
+#include "platform/text.h"
+#include "platform_testing/temp_prefix.h"
+#include "settings/rotary_parameters.h"
+
+namespace {
+
+// 400 x 600 mm at 100 dpi: the machine's x runs along the 600 mm, 2362 pixels.
+constexpr int kDpi = 100;
+constexpr int kWorkWidth = kDpi * 6000 / 254;
+
+constexpr char kRecorder[] =
+    "#!/bin/sh\n{ echo \"start $LQ_PROCESS_NAME\"; for a in \"$@\"; do printf 'arg %s\\n' \"$a\"; "
+    "done; } >> \"$LQ_PREFIX/launches\"\n";
+
+class PrintTest : public TempPrefixTest {
+ protected:
+  void SetUp() override {
+    TempPrefixTest::SetUp();
+    LqResetFaults();
+    AddPrinter(u"MODEL-00(USB)", 2, kDpi);
+    Install("drive_c/WINDOWS/system32/output.exe");
+    ASSERT_EQ(::mkdir(PrefixFile("drive_c/program files").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(PrefixFile("drive_c/program files/utilities-usb").c_str(), 0755), 0);
+    Install("drive_c/program files/utilities-usb/ace.exe");
+    previous_ = LqSetMessageBoxResponder([this](const LqMessageBox& box) {
+      boxes_.push_back(box);
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    LqSetMessageBoxResponder(previous_);
+    LqResetFaults();
+    TempPrefixTest::TearDown();
+  }
+  void Install(const std::string& relative) {
+    WriteText(relative, kRecorder);
+    ASSERT_EQ(::chmod(PrefixFile(relative).c_str(), 0755), 0);
+  }
+
+  bool Print(const std::string& text, std::vector<std::pair<std::string, std::string>> fields,
+             bool banding = true, LONG bandHeight = 100) {
+    Document document;
+    std::string error;
+    EXPECT_TRUE(ParseDocument(text, ".", document, error)) << error;
+    PrintOptions options;
+    options.printer = u"MODEL-00(USB)";
+    options.pluginPath = LQUSBUNI_PATH;
+    options.fields = std::move(fields);
+    options.banding = banding;
+    options.bandHeight = bandHeight;
+    options.saveJob = PrefixFile("job");
+    const bool ok = PrintDocument(options, document, error);
+    EXPECT_EQ(error, "");
+    return ok;
+  }
+  std::string JobBytes(const std::string& name = "job") {
+    return Exists(name) ? ReadText(name) : "";
+  }
+  // The job's mnemonics in order.
+  std::vector<std::string> Words(const std::string& name = "job") {
+    std::vector<std::string> words;
+    for (const JobItem& item : DecodeJobFile(PrefixFile(name)).items) {
+      std::string word = item.mnemonic;
+      for (std::int32_t a : item.args) word += " " + std::to_string(a);
+      words.push_back(word);
+    }
+    return words;
+  }
+  static std::ptrdiff_t IndexOf(const std::vector<std::string>& words, const std::string& prefix) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (words[i].rfind(prefix, 0) == 0) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+  }
+  std::vector<std::string> Launches() {
+    std::vector<std::string> lines;
+    if (!Exists("launches")) return lines;
+    std::istringstream in(ReadText("launches"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  bool JobFilesLeft() {
+    return Exists("drive_c/WINDOWS/system32/lqdatatempfile") ||
+           Exists("drive_c/WINDOWS/system32/lqborderheadertempfile") ||
+           Exists("drive_c/WINDOWS/system32/lqbordertempfile");
+  }
+
+  std::vector<LqMessageBox> boxes_;
+  LqMessageBoxResponder previous_;
+};
+
+std::string StrokeTo(int right) {
+  return "page\nstroke red M 10,10 " + std::to_string(right) + ",10 " + std::to_string(right) +
+         ",200 Z\n";
+}
+
+TEST_F(PrintTest, DrawingThatFitsGivesAJobAndStartsTheOutputProgram) {
+  ASSERT_TRUE(Print(StrokeTo(kWorkWidth), {}));
+  EXPECT_TRUE(boxes_.empty());
+  const auto words = Words();
+  EXPECT_EQ(IndexOf(words, "POS"), 0);
+  EXPECT_GE(IndexOf(words, "CUT"), 1);
+  EXPECT_EQ(words.back(), "OV");
+  EXPECT_EQ(Launches(), (std::vector<std::string>{"start output.exe"}));
+  EXPECT_FALSE(JobFilesLeft());
+}
+
+TEST_F(PrintTest, OnePixelPastTheWorkAreaShowsTheMessageAndProducesNoJob) {
+  ASSERT_TRUE(Print(StrokeTo(kWorkWidth + 1), {}));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, u"Out of bound!");
+  EXPECT_EQ(boxes_[0].caption, u"Error");
+  EXPECT_EQ(boxes_[0].owner, nullptr);
+  EXPECT_EQ(boxes_[0].type, MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND);
+  EXPECT_EQ(JobBytes(), "");
+  EXPECT_TRUE(Launches().empty());
+  EXPECT_FALSE(JobFilesLeft());
+}
+
+TEST_F(PrintTest, OutOfBoundCaptionFollowsTheLanguage) {
+  struct Case {
+    const char* language;
+    std::u16string caption;
+    std::u16string text;
+  };
+  const Case cases[] = {{"0x0411", u"Error", u"範囲外です！"},
+                        {"0x0804", u"错误", u"图形超出范围！"},
+                        {"0x0404", u"錯誤", u"圖形超出範圍！"}};
+  for (const Case& c : cases) {
+    boxes_.clear();
+    SetLanguage(c.language);
+    ASSERT_TRUE(Print(StrokeTo(kWorkWidth + 1), {}));
+    ASSERT_EQ(boxes_.size(), 1u) << c.language;
+    EXPECT_EQ(boxes_[0].caption, c.caption) << c.language;
+    EXPECT_EQ(boxes_[0].text, c.text) << c.language;
+  }
+}
+
+constexpr char kMixedPage[] =
+    "page\n"
+    "stroke blue M 10,10 300,10 300,100 Z\n"
+    "fill black M 50,150 250,150 250,250 50,250 Z\n"
+    "text 50,300 24 \"Hello\"\n";
+
+TEST_F(PrintTest, VectFirstPutsTheVectorSectionBeforeTheRasterSection) {
+  ASSERT_TRUE(Print(kMixedPage, {{"Layer0.Mode", "0"}, {"VectFirst", "1"}}));
+  auto words = Words();
+  ASSERT_GE(IndexOf(words, "BMN"), 0);
+  EXPECT_LT(IndexOf(words, "CUT"), IndexOf(words, "BMN"));
+
+  ASSERT_TRUE(Print(kMixedPage, {{"Layer0.Mode", "0"}, {"VectFirst", "0"}}));
+  words = Words();
+  ASSERT_GE(IndexOf(words, "CUT"), 0);
+  EXPECT_GT(IndexOf(words, "CUT"), IndexOf(words, "BMN"));
+}
+
+TEST_F(PrintTest, GradeModeTakesTheRasterObjectsEvenWithRotaryOrStamp) {
+  BYTE rotary[kRotaryParametersSize] = {};
+  FillDefaultRotaryParameters(rotary);
+  rotary[0] = '6';
+  rotary[1] = '0';
+  rotary[2] = '0';
+  rotary[3] = 0;
+  rotary[8] = '8';  // the diameter: the rotary factor needs one
+  rotary[9] = '0';
+  rotary[10] = 0;
+  WriteRotaryParameters(rotary);
+  for (const char* option : {"RotaryEnabled", "StampOutput"}) {
+    ASSERT_TRUE(Print(kMixedPage, {{"Layer0.Mode", "2"}, {option, "1"}})) << option;
+    const auto words = Words();
+    EXPECT_GE(IndexOf(words, "SCU"), 0) << option << " " << ::testing::PrintToString(words);
+    EXPECT_EQ(IndexOf(words, "BMN"), -1) << option;
+    EXPECT_EQ(IndexOf(words, "SR1"), -1) << option;
+    EXPECT_FALSE(Exists("drive_c/stamp.bmp")) << option;
+  }
+}
+
+TEST_F(PrintTest, StampOutputStartsTheStampUtilityInstead) {
+  ASSERT_TRUE(Print(kMixedPage, {{"Layer0.Mode", "0"}, {"StampOutput", "1"}, {"AutoOutput", "1"}}));
+  EXPECT_TRUE(Exists("drive_c/stamp.bmp"));
+  EXPECT_EQ(IndexOf(Words(), "BMN"), -1);
+  EXPECT_EQ(Launches(),
+            (std::vector<std::string>{"start ace.exe", "arg c:\\stamp.bmp", "arg --no-mass-storage",
+                                      "arg --no-save", "arg --output-once"}));
+}
+
+TEST_F(PrintTest, AutoOutputHandsTheNameOverAsOneArgument) {
+  ASSERT_TRUE(Print(StrokeTo(400), {{"AutoOutput", "1"}, {"AutoOutputName", "JOB1.TXT"}}));
+  EXPECT_EQ(Launches(), (std::vector<std::string>{"start output.exe", "arg --auto",
+                                                  "arg --filename", "arg JOB1.TXT"}));
+}
+
+TEST_F(PrintTest, WriteFailureInTheRasterSectionSuppressesTheClosingCommandsAndTheLaunch) {
+  const std::vector<std::pair<std::string, std::string>> fields = {
+      {"Layer0.Mode", "0"}, {"VectFirst", "1"}, {"HomeAfterWork", "1"}};
+  ASSERT_TRUE(Print(kMixedPage, fields));
+  ASSERT_EQ(Words().back(), "PU 65535 65535");
+  const unsigned writes = LqFaultCount(LqFault::FileWrite);
+  std::remove(PrefixFile("launches").c_str());
+
+  LqFailNth(LqFault::FileWrite, writes - 1);  // the raster section's last write
+  ASSERT_TRUE(Print(kMixedPage, fields));
+  const auto words = Words();
+  EXPECT_GE(IndexOf(words, "BMN"), 0);
+  EXPECT_EQ(IndexOf(words, "PU 65535"), -1);
+  EXPECT_TRUE(Launches().empty());
+  EXPECT_FALSE(JobFilesLeft());
+}
+
+TEST_F(PrintTest, BandedAndUnbandedPagesFinishOncePerPageWithTheSameJob) {
+  const std::string document = std::string(kMixedPage) + "page\nline green 5,5 90,700\n" +
+                               "bitblt 100,400,300,200 " + EXAMPLES_DIR + "/photo.png\n";
+  const std::vector<std::pair<std::string, std::string>> fields = {{"Layer0.Mode", "0"}};
+  struct Case {
+    bool banding;
+    LONG bandHeight;
+  };
+  std::string first, second;
+  for (const Case& c : {Case{true, 4000}, Case{true, 7}, Case{true, 100}, Case{false, 0}}) {
+    std::remove(PrefixFile("launches").c_str());
+    ASSERT_TRUE(Print(document, fields, c.banding, c.bandHeight));
+    EXPECT_EQ(Launches(), (std::vector<std::string>{"start output.exe", "start output.exe"}));
+    if (first.empty()) {
+      first = JobBytes("job");
+      second = JobBytes("job.2");
+      EXPECT_GE(IndexOf(Words("job.2"), "BMN"), 0);
+    } else {
+      EXPECT_TRUE(JobBytes("job") == first) << c.bandHeight;
+      EXPECT_TRUE(JobBytes("job.2") == second) << c.bandHeight;
+    }
+  }
+}
+
+class Version6Test : public PrintTest {
+ protected:
+  void SetUp() override {
+    PrintTest::SetUp();
+    WriteText("setup.conf", "os_major=6\n");
+    ASSERT_EQ(symlink("/bin/sleep", PrefixFile("drive_c/WINDOWS/explorer.exe").c_str()), 0);
+  }
+  void TearDown() override {
+    if (shell_.hProcess != nullptr) {
+      TerminateProcess(shell_.hProcess, 0);
+      WaitForSingleObject(shell_.hProcess, INFINITE);
+      CloseHandle(shell_.hProcess);
+      CloseHandle(shell_.hThread);
+    }
+    PrintTest::TearDown();
+  }
+  void StartShell(DWORD session) {
+    STARTUPINFOW startup{};
+    std::u16string line = u"30";
+    HANDLE token = LqCreateSessionToken(session, static_cast<DWORD>(getuid()));
+    ASSERT_TRUE(CreateProcessAsUserW(token, u"C:\\WINDOWS\\explorer.exe", line.data(), nullptr,
+                                     nullptr, FALSE, 0, nullptr, nullptr, &startup, &shell_));
+    CloseHandle(token);
+  }
+  PROCESS_INFORMATION shell_{};
+};
+
+TEST_F(Version6Test, WithoutAShellProcessNothingStartsAndThePageEnds) {
+  ASSERT_TRUE(Print(StrokeTo(400), {}));
+  EXPECT_EQ(IndexOf(Words(), "POS"), 0);
+  EXPECT_TRUE(Launches().empty());
+}
+
+TEST_F(Version6Test, ShellOfAnotherSessionIsNotTaken) {
+  StartShell(2);
+  ASSERT_TRUE(Print(StrokeTo(400), {}));
+  EXPECT_TRUE(Launches().empty());
+}
+
+TEST_F(Version6Test, ShellOfTheUsersSessionStartsTheOutputProgram) {
+  StartShell(1);
+  ASSERT_TRUE(Print(StrokeTo(400), {}));
+  EXPECT_EQ(Launches(), (std::vector<std::string>{"start output.exe"}));
+}
+
+}  // namespace
