@@ -1,5 +1,7 @@
 #include "core_device.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -329,6 +331,11 @@ void ProcessBand(CoreDevice& device) {
   PBYTE result = nullptr;
   device.plugin->ImageProcessing(&device.devobj, device.bits.data(), &header, nullptr, 0, &params,
                                  &result);
+}
+
+void ReleaseDrawingCaches() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 void InitCorePath(CorePath& path) {

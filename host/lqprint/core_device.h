@@ -73,5 +73,8 @@ struct CorePath {
 
 void InitCorePath(CorePath& path);
 
+// Lets cairo and fontconfig free their caches, at the end of the process.
+void ReleaseDrawingCaches();
+
 // Colour of a solid brush as a cairo source.
 void SetBrushColor(cairo_t* draw, ULONG color);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core_device.h"
 #include "page_description.h"
 #include "platform/text.h"
 #include "print_job.h"
@@ -113,7 +114,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lqprint: %s: line %s\n", path.c_str(), error.c_str());
     return kExitFailed;
   }
-  if (!PrintDocument(options, document, error)) {
+  const bool printed = PrintDocument(options, document, error);
+  ReleaseDrawingCaches();
+  if (!printed) {
     std::fprintf(stderr, "lqprint: %s\n", error.c_str());
     return kExitFailed;
   }

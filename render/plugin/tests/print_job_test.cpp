@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core_device.h"
 #include "machine/job_decoder.h"
 #include "page_description.h"
 #include "platform/fault.h"
@@ -295,5 +296,12 @@ TEST_F(Version6Test, ShellOfTheUsersSessionStartsTheOutputProgram) {
   ASSERT_TRUE(Print(StrokeTo(400), {}));
   EXPECT_EQ(Launches(), (std::vector<std::string>{"start output.exe"}));
 }
+
+// cairo and fontconfig keep caches for the life of the process; they go at its end.
+class DrawingCaches : public ::testing::Environment {
+ public:
+  void TearDown() override { ReleaseDrawingCaches(); }
+};
+const auto* const kCaches = ::testing::AddGlobalTestEnvironment(new DrawingCaches);
 
 }  // namespace
