@@ -1,4 +1,5 @@
 // Events: manual-reset ones stay signalled until reset; auto-reset ones release one wait.
+#include <cstdint>
 #include <memory>
 
 #include "platform/error.h"
@@ -10,8 +11,10 @@ namespace {
 struct Event final : lq::Waitable {
   bool manualReset = false;
   bool signalled = false;
+  std::uint64_t sets = 0;
 
   bool Ready(DWORD) override { return signalled; }
+  std::uint64_t ReleaseCount() const override { return manualReset ? sets : 0; }
   void Take(DWORD) override {
     if (!manualReset) signalled = false;
   }
@@ -41,7 +44,10 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
 BOOL SetEvent(HANDLE event) {
   auto found = FindEvent(event);
   if (!found) return FALSE;
-  lq::ChangeSyncState([&] { found->signalled = true; });
+  lq::ChangeSyncState([&] {
+    found->signalled = true;
+    ++found->sets;
+  });
   return TRUE;
 }
 

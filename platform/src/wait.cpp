@@ -1,6 +1,7 @@
 // WaitForSingleObject and WaitForMultipleObjects over events, mutexes and threads.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,11 +37,25 @@ std::shared_ptr<lq::Waitable> FindWaitable(HANDLE object) {
   return lq::Find<lq::Waitable>(object, kind);
 }
 
+// What a wait saw of its objects when it began.
+struct WaitStart {
+  std::vector<std::uint64_t> releases;
+};
+
+// Ready now, or released by a signal since the wait began (as a manual-reset event set and
+// reset again releases every thread that was waiting).
+bool Satisfied(lq::Waitable& object, std::uint64_t releasesAtStart, DWORD thread) {
+  return object.ReleaseCount() != releasesAtStart || object.Ready(thread);
+}
+
 // One look at the objects with the lock held: the index satisfied, or -1.
-int TryOnce(const std::vector<std::shared_ptr<lq::Waitable>>& objects, bool waitAll, DWORD thread) {
+int TryOnce(const std::vector<std::shared_ptr<lq::Waitable>>& objects, const WaitStart& start,
+            bool waitAll, DWORD thread) {
   if (waitAll) {
     std::size_t ready = 0;
-    while (ready < objects.size() && objects[ready]->Ready(thread)) ++ready;
+    while (ready < objects.size() && Satisfied(*objects[ready], start.releases[ready], thread)) {
+      ++ready;
+    }
     if (ready == objects.size()) {
       for (const auto& object : objects) object->Take(thread);
       return 0;
@@ -49,7 +64,7 @@ int TryOnce(const std::vector<std::shared_ptr<lq::Waitable>>& objects, bool wait
     return -1;
   }
   for (std::size_t i = 0; i < objects.size(); ++i) {
-    if (objects[i]->Ready(thread)) {
+    if (Satisfied(*objects[i], start.releases[i], thread)) {
       objects[i]->Take(thread);
       return static_cast<int>(i);
     }
@@ -67,8 +82,10 @@ DWORD WaitFor(const std::vector<std::shared_ptr<lq::Waitable>>& objects, bool wa
                                  [](const auto& object) { return object->NeedsPolling(); });
   const DWORD thread = GetCurrentThreadId();
   std::unique_lock lock(lq::SyncMutex());
+  WaitStart start;
+  for (const auto& object : objects) start.releases.push_back(object->ReleaseCount());
   for (;;) {
-    const int index = TryOnce(objects, waitAll, thread);
+    const int index = TryOnce(objects, start, waitAll, thread);
     if (index >= 0) return WAIT_OBJECT_0 + static_cast<DWORD>(index);
     const Clock::time_point now = Clock::now();
     if (now >= deadline) return WAIT_TIMEOUT;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 #include "handle_table.h"
@@ -25,6 +26,10 @@ struct Waitable : HandleObject {
   // State that changes without a notification (another process) must be looked at again
   // from time to time.
   virtual bool NeedsPolling() const { return false; }
+  // The caller holds SyncMutex(). Counts the signals that release every thread waiting at
+  // that moment (a manual-reset event's sets), so a wait sees a set even when a reset follows
+  // before it looks again.
+  virtual std::uint64_t ReleaseCount() const { return 0; }
 };
 
 // Changes state under SyncMutex() and wakes every waiter.

@@ -69,6 +69,29 @@ TEST_F(SyncTest, AnEventSetByAnotherThreadEndsTheWait) {
   CloseHandle(event);
 }
 
+// A manual-reset event set and at once reset again releases every thread waiting on it,
+// as a poller that pulses its event relies on.
+TEST_F(SyncTest, ASetFollowedByAResetReleasesEveryWaitingThread) {
+  const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<int> waiting{0};
+  std::vector<DWORD> results(2, WAIT_FAILED);
+  std::vector<std::thread> waiters;
+  for (DWORD& result : results) {
+    waiters.emplace_back([&] {
+      ++waiting;
+      result = WaitForSingleObject(event, 5000);
+    });
+  }
+  while (waiting < 2) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(SetEvent(event));
+  EXPECT_TRUE(ResetEvent(event));
+  for (std::thread& waiter : waiters) waiter.join();
+  EXPECT_EQ(results, std::vector<DWORD>(2, WAIT_OBJECT_0));
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);  // a later wait sees the reset
+  CloseHandle(event);
+}
+
 TEST_F(SyncTest, TheTimeScaleShortensSleepsAndTimeOutsAndSpeedsUpTheTicks) {
   const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   // Unscaled, a 60 ms time-out lasts at least about that long.
