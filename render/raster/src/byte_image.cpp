@@ -37,7 +37,8 @@ void ExpandBitsToBytes(BYTE* destination, const BYTE* rowBits, std::int64_t n) {
     std::memcpy(destination + i, &w, sizeof w);
   }
   for (; i < n; ++i) {
-    if (((rowBits[i / 8] >> (7 - i % 8)) & 1u) == 0) destination[i] = 0;
+    const unsigned bits = rowBits[i / 8];
+    if (((bits >> (7 - i % 8)) & 1u) == 0) destination[i] = 0;
   }
 }
 

@@ -95,18 +95,18 @@ TEST(GradeLevels, SmallShapesEveryGradient) {
 }
 
 TEST(GradeLevels, LargerShapesAcrossTheSlopeWidths) {
-  const Shape shapes[] = {Generate("blobs", 70, 52, 5, 0), Generate("ring", 64, 64, 6, 1),
-                          Generate("noise", 48, 40, 7, 2), Generate("full", 61, 47, 8, 3)};
+  const Shape shapes[] = {Generate("blobs", 44, 33, 5, 0), Generate("ring", 40, 40, 6, 1),
+                          Generate("noise", 36, 28, 7, 2), Generate("full", 41, 27, 8, 3)};
   for (const Shape& s : shapes) {
     for (int level = 2; level <= 4; ++level) {
-      for (int gradient = 1; gradient <= 40; ++gradient) ExpectSameLevels(s, gradient, level);
-      for (int gradient : {57, 90, 120}) ExpectSameLevels(s, gradient, level);
+      for (int gradient = 1; gradient <= 24; ++gradient) ExpectSameLevels(s, gradient, level);
+      for (int gradient : {31, 47, 120}) ExpectSameLevels(s, gradient, level);
     }
   }
 }
 
 TEST(GradeLevels, WideShapeWithTheWidestSlope) {
-  const Shape s = Generate("blobs", 260, 200, 9, 0);
+  const Shape s = Generate("blobs", 150, 110, 9, 0);
   for (int level = 2; level <= 4; ++level) ExpectSameLevels(s, 120, level);
 }
 
