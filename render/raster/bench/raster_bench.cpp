@@ -1,8 +1,8 @@
 // Raster generators beside the plain work they stand against, measured in one run:
 //  - scan engraving of a 600 x 400 mm bed at 1000 dpi full of a dithered photograph, in
 //    megabytes of row data per second, beside memcpy of the same bytes;
-//  - grade levels of a 50 x 50 mm photograph at 1000 dpi by distance transform, beside the
-//    plain disc painting on a crop of it (the whole photograph takes the discs minutes).
+//  - grade levels of a 50 x 50 mm photograph at 1000 dpi (and a 400 x 400 crop of it) by
+//    distance transform, beside the plain disc painting of the same pixels.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -207,7 +207,13 @@ void BM_GradeDiscPainting(benchmark::State& state) {
   }
   state.counters["pixels"] = static_cast<double>(side) * side;
 }
-BENCHMARK(BM_GradeDiscPainting)->Args({400, 2})->Args({400, 4})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GradeDiscPainting)
+    ->Args({400, 2})
+    ->Args({400, 4})
+    ->Args({kPhotoPixels, 2})
+    ->Args({kPhotoPixels, 4})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GradeDistanceTransform(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
