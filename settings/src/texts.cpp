@@ -5,6 +5,7 @@
 #include "platform/resource.h"
 #include "platform/sysinfo.h"
 #include "settings/bounded_text.h"
+#include "settings/text_variant.h"
 
 namespace {
 // One buffer for the whole deliverable; only the window thread fetches texts.
@@ -12,16 +13,7 @@ constinit WCHAR g_textBuffer[kTextChars] = {};
 }  // namespace
 
 UINT TextVariant() {
-  switch (GetSystemDefaultLangID()) {
-    case 0x0804:
-      return 0;
-    case 0x0404:
-      return 1;
-    case 0x0411:
-      return 2;
-    default:
-      return 3;
-  }
+  return TextVariantOf(GetSystemDefaultLangID());
 }
 
 LPCWSTR LoadText(UINT id) {

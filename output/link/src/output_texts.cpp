@@ -3,6 +3,7 @@
 #include "output_strings.h"
 #include "platform/resource.h"
 #include "platform/sysinfo.h"
+#include "settings/text_variant.h"
 
 namespace {
 constexpr int kTextChars = 260;
@@ -16,16 +17,7 @@ std::u16string Replace(std::u16string text, std::u16string_view directive,
 }  // namespace
 
 UINT OutputTextVariant() {
-  switch (GetSystemDefaultLangID()) {
-    case 0x0804:
-      return 0;
-    case 0x0404:
-      return 1;
-    case 0x0411:
-      return 2;
-    default:
-      return 3;
-  }
+  return TextVariantOf(GetSystemDefaultLangID());
 }
 
 std::u16string OutputText(UINT baseId) {
