@@ -1,40 +1,20 @@
 #include "vector_page.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/heap.h"
 #include "render/job_files.h"
 #include "render/page_lists.h"
 #include "render/vector/path_store.h"
-#include "settings/rotary_parameters.h"
-#include "settings/settings_devmode.h"
 
 void VectorPageTest::SetUp() {
-  TempPrefixTest::SetUp();
-  devmode_.dmSize = sizeof(DEVMODEW);
-  devmode_.dmPaperLength = 6000;
-  devmode_.dmPaperWidth = 4000;
-  devmode_.dmPrintQuality = 1000;
-  devmode_.dmColor = DMCOLOR_MONOCHROME;
-  FillDefaultSettings(nullptr, record_.data(), &devmode_);
-  pdev_ = CreatePageContext(nullptr, nullptr);
-  ASSERT_NE(pdev_, nullptr);
-  pdev_->NativeResolution = 1;
-  pdev_->CurrentPen = kNoPen;
-  pdev_->FirstMove = 1;
-  FillDefaultRotaryParameters(pdev_->RotaryParameters);
+  JobTest::SetUp();
   ASSERT_TRUE(StartPageLists(pdev_));
-  ASSERT_TRUE(CreateJobFiles(pdev_));
 }
 
 void VectorPageTest::TearDown() {
-  if (pdev_ != nullptr) {
-    FreePageLists(pdev_);
-    CloseAndDeleteJobFiles(pdev_);
-    DestroyPageContext(pdev_);
-  }
-  TempPrefixTest::TearDown();
+  if (pdev_ != nullptr) FreePageLists(pdev_);
+  JobTest::TearDown();
 }
 
 void VectorPageTest::AddPath(int pen, const std::vector<PagePoint>& points) {
@@ -111,37 +91,4 @@ void VectorPageTest::RestartPage() {
   ASSERT_TRUE(CreateJobFiles(pdev_));
   pdev_->CurrentPen = kNoPen;
   pdev_->FirstMove = 1;
-}
-
-void VectorPageTest::SetRotaryDiameter(const char* text) {
-  BYTE* field = pdev_->RotaryParameters + kRotaryDiameterOffset;
-  std::memset(field, 0, kRotaryFieldSize);
-  std::memcpy(field, text, std::min(std::strlen(text), kRotaryFieldSize));
-}
-
-std::vector<JobItem> VectorPageTest::Items() const {
-  const std::string path = PrefixFile("drive_c/WINDOWS/system32/lqdatatempfile");
-  const DecodedJob job = DecodeJobFile(path);
-  if (!job.ok()) {
-    ADD_FAILURE() << path << ": offset " << job.error->offset << ": " << job.error->message;
-  }
-  return job.items;
-}
-
-std::string VectorPageTest::Decoded() const {
-  return Words(Items());
-}
-
-std::string Words(const std::vector<JobItem>& items) {
-  std::string words;
-  for (const JobItem& item : items) {
-    if (!words.empty()) words += ' ';
-    if (item.scrambled) words += '~';
-    words += item.mnemonic;
-    for (std::size_t i = 0; i < item.args.size(); ++i) {
-      words += i == 0 ? ' ' : ',';
-      words += std::to_string(item.args[i]);
-    }
-  }
-  return words;
 }
