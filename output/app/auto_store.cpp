@@ -2,6 +2,7 @@
 // jobs, side by side, and the program waits for all of them.
 #include <vector>
 
+#include "link/stored_copy.h"
 #include "link/stored_path.h"
 #include "link/vep_file.h"
 #include "output_app.h"
@@ -10,8 +11,6 @@
 #include "platform/sync.h"
 
 namespace {
-constexpr UINT kChunkBytes = 0x40000;
-constexpr DWORD kTrailerBytes = 100;
 constexpr DWORD kMinimumJobBytes = 70;
 
 LONG g_runningWorkers = 0;
@@ -33,7 +32,7 @@ bool RoomFor(const DeviceRecord& device) {
   return static_cast<ULONGLONG>(device.jobDataSize) <= available.QuadPart;
 }
 
-// Copies the job and appends the trailer; 0, or -1 when nothing could be stored.
+// Copies the job and appends the trailer; 0, or -1 when the job could not be stored whole.
 int StoreJob(TransferSlot& slot) {
   DeviceRecord& device = *slot.device;
   CFile source;
@@ -46,32 +45,9 @@ int StoreJob(TransferSlot& slot) {
                               FILE_FLAG_WRITE_THROUGH | FILE_ATTRIBUTE_NORMAL, nullptr);
   if (stored == INVALID_HANDLE_VALUE) return -1;
   device.busy = 1;
-  std::vector<BYTE> chunk(kChunkBytes);
-  DWORD copied = 0;
-  while (copied < device.jobDataSize) {
-    UINT got = 0;
-    try {
-      got = source.Read(chunk.data(), kChunkBytes);
-    } catch (CFileException* error) {
-      error->Delete();
-    }
-    if (got == 0) break;
-    if (device.cancelRequested) {
-      device.cancelRequested = 0;
-      break;
-    }
-    DWORD written = 0;
-    if (!WriteFile(stored, chunk.data(), got, &written, nullptr) || written != got) break;
-    copied += got;
-  }
-  source.Abort();
-  const std::vector<BYTE> trailer(kTrailerBytes, '*');
-  DWORD written = 0;
-  WriteFile(stored, trailer.data(), kTrailerBytes, &written, nullptr);
-  CloseHandle(stored);
-  if (CVepFile* mailbox = device.mailbox) mailbox->FinishWrite();
+  const StoreOutcome outcome = StoreJobData(device, source, stored, path, {});
   device.busy = 0;
-  return 0;
+  return outcome == StoreOutcome::Stored ? 0 : -1;
 }
 }  // namespace
 

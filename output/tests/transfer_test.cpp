@@ -240,6 +240,20 @@ TEST_F(TransferTest, StoredFileIsTheJobAndAHundredStars) {
   EXPECT_EQ(window_->Reports()[3].bytesDone, 700000u);
 }
 
+// A store that does not complete leaves nothing: a partial job ending in the trailer would
+// look whole to the machine.
+TEST_F(TransferTest, CancelledStoreLeavesNoPartialJob) {
+  WriteJob(MakeJob(700000));
+  AddMachine('e', Window(4));
+  ASSERT_EQ(Scan(), 1);
+  Device(1).cancelRequested = 1;
+  StartFileStore(Device(1), u"E:\\JOB.TXT");
+  ASSERT_TRUE(window_->WaitFor(kTransferCancelled));
+  ASSERT_TRUE(Eventually([&] { return Device(1).busy == 0; }));
+  EXPECT_FALSE(std::filesystem::exists(Machine(0).Drive().rootPath + "/LORQUEN/JOB.TXT"));
+  EXPECT_EQ(Device(1).cancelRequested, 0);
+}
+
 TEST_F(TransferTest, ExistingStoredFileIsReplacedOnlyWhenTheUserSaysSo) {
   WriteJob(MakeJob(300));
   AddMachine('e', Window(4));

@@ -1,7 +1,6 @@
 // Stores the job data as a file in the machine's folder of stored jobs.
-#include <vector>
-
 #include "link/output_texts.h"
+#include "link/stored_copy.h"
 #include "link/stored_path.h"
 #include "link/transfer_workers.h"
 #include "link/usb_dev_manager.h"
@@ -13,9 +12,6 @@
 #include "transfer_report.h"
 
 namespace {
-constexpr UINT kChunkBytes = 0x40000;
-constexpr DWORD kTrailerBytes = 100;
-
 HANDLE CreateStoredFile(const std::u16string& path, DWORD disposition) {
   return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition,
                      FILE_FLAG_WRITE_THROUGH | FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -72,40 +68,14 @@ UINT FileStoreWorker(LPVOID parameter) {
 
   device.busy = 1;
   report.Post(kTransferStoreStarted);
-  std::vector<BYTE> chunk(kChunkBytes);
-  DWORD done = 0;
-  bool cancelled = false;
-  bool failed = false;
-  while (done < device.jobDataSize) {
-    UINT got = 0;
-    try {
-      got = source.Read(chunk.data(), kChunkBytes);
-    } catch (CFileException* error) {
-      error->Delete();
-    }
-    if (got == 0) break;
-    if (device.cancelRequested) {
-      device.cancelRequested = 0;
-      cancelled = true;
-      break;
-    }
-    DWORD written = 0;
-    if (!WriteFile(stored, chunk.data(), got, &written, nullptr) || written != got) {
-      failed = true;
-      break;
-    }
-    done += got;
+  const StoreOutcome outcome = StoreJobData(device, source, stored, path, [&](DWORD done) {
     report.SetBytesDone(done);
     report.Post(kTransferChunkStored);
-  }
-  source.Abort();
-  const std::vector<BYTE> trailer(kTrailerBytes, '*');
-  DWORD written = 0;
-  WriteFile(stored, trailer.data(), kTrailerBytes, &written, nullptr);
-  CloseHandle(stored);
-  if (CVepFile* mailbox = device.mailbox) mailbox->FinishWrite();
+  });
 
-  report.Post(cancelled ? kTransferCancelled : failed ? kTransferWriteError : kTransferFileStored);
+  report.Post(outcome == StoreOutcome::Cancelled     ? kTransferCancelled
+              : outcome == StoreOutcome::WriteFailed ? kTransferWriteError
+                                                     : kTransferFileStored);
   report.AwaitAcknowledgement(30000);
   device.busy = 0;
   manager.ThreadEnded();
