@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::size_t kKinds = 4;
+constexpr std::size_t kKinds = 5;
 
 struct FaultState {
   std::atomic<unsigned> armedAt{0};  // 0: disarmed

@@ -48,6 +48,10 @@ void* AllocateCounted(SIZE_T capacity, bool zeroed) {
 }  // namespace
 
 HANDLE HeapCreate(DWORD, SIZE_T, SIZE_T) {
+  if (LqShouldFail(LqFault::HeapCreation)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   return lq::InsertHandle(lq::HandleKind::Heap, std::make_shared<Heap>());
 }
 

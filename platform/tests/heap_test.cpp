@@ -126,6 +126,16 @@ TEST_F(HeapTest, TheNthAllocationOfAnyKindFails) {
   EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
 }
 
+TEST_F(HeapTest, TheNthHeapCreationFails) {
+  LqFailNth(LqFault::HeapCreation, 2);
+  const HANDLE first = HeapCreate(0, 0, 0);
+  SetLastError(kPrimed);
+  EXPECT_EQ(HeapCreate(0, 0, 0), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(HeapDestroy(first));
+}
+
 TEST_F(HeapTest, AnImpossibleSizeFailsWithoutThrowing) {
   SetLastError(kPrimed);
   EXPECT_EQ(HeapAlloc(heap_, 0, static_cast<SIZE_T>(-1) - 4), nullptr);

@@ -97,6 +97,12 @@ TEST_F(PageContextTest, NoMemoryForTheRecordGivesNoContext) {
   EXPECT_EQ(LqFaultCount(LqFault::Allocation), 1u);
 }
 
+TEST_F(PageContextTest, AFailedHeapCreationLeavesNoRecordBehind) {
+  LqFailNth(LqFault::HeapCreation, 1);
+  EXPECT_EQ(CreatePageContext(nullptr, nullptr), nullptr);  // the leak checker sees no record
+  EXPECT_EQ(LqFaultCount(LqFault::HeapCreation), 1u);
+}
+
 TEST_F(PageContextTest, DestroyingTheContextFreesWhatAPageLeftOnItsHeap) {
   OemPdev* pdev = CreatePageContext(nullptr, nullptr);
   ASSERT_NE(pdev, nullptr);

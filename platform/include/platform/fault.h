@@ -9,7 +9,8 @@ enum class LqFault {
   Allocation,     // HeapAlloc, HeapReAlloc, GlobalAlloc: return NULL
   FileWrite,      // WriteFile: FALSE with ERROR_WRITE_FAULT, nothing written
   VolumeRequest,  // DeviceIoControl on a volume: FALSE with ERROR_GEN_FAILURE
-  ProcessStart,   // CreateProcessW: FALSE (used once processes exist)
+  ProcessStart,   // CreateProcessW: FALSE
+  HeapCreation,   // HeapCreate: NULL with ERROR_NOT_ENOUGH_MEMORY
 };
 
 // Arms the fault: the n-th later call of that kind fails (n >= 1); 0 disarms it.
