@@ -198,6 +198,13 @@ HWND CreateDialogIndirectParamW(HINSTANCE, const LqDialogTemplate* dialog, HWND,
   return window;
 }
 
+HWND CreateDialogParamW(HINSTANCE module, LPCWSTR templateName, HWND parent, DLGPROC procedure,
+                        LPARAM parameter) {
+  const LqDialogTemplate* dialog = LqFindDialogTemplate(module, templateName);
+  if (dialog == nullptr) return nullptr;
+  return CreateDialogIndirectParamW(module, dialog, parent, procedure, parameter);
+}
+
 BOOL EndDialog(HWND dialog, INT_PTR) {
   return ProcedureOf(dialog) != nullptr ? DestroyWindow(dialog) : FALSE;
 }

@@ -1,4 +1,4 @@
-// Strings of a module's resource table, found by binary search on the sorted ids.
+// Strings and dialogs of a module's resource table, found by binary search on the sorted ids.
 #include "platform/resource.h"
 
 #include <algorithm>
@@ -31,4 +31,27 @@ int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int capacity) {
   std::copy_n(found->text, length, buffer);
   buffer[length] = 0;
   return static_cast<int>(length);
+}
+
+const LqDialogTemplate* LqFindDialogTemplate(HINSTANCE module, LPCWSTR name) {
+  const auto* resources = reinterpret_cast<const LqModuleResources*>(module);
+  if (resources == nullptr || resources->dialogs == nullptr || resources->dialogCount == 0) {
+    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return nullptr;
+  }
+  if (!IS_INTRESOURCE(name)) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  const auto id = static_cast<UINT>(reinterpret_cast<UINT_PTR>(name));
+  const LqDialogResource* first = resources->dialogs;
+  const LqDialogResource* last = first + resources->dialogCount;
+  const LqDialogResource* found = std::lower_bound(
+      first, last, id,
+      [](const LqDialogResource& entry, UINT wanted) { return entry.id < wanted; });
+  if (found == last || found->id != id || found->dialog == nullptr) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  return found->dialog;
 }

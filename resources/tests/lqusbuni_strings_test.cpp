@@ -6,10 +6,14 @@
 
 namespace {
 
-static_assert(IDS_PROGRESS_STATUS_LABEL == 11 && IDS_OUT_OF_BOUND == 47);
+static_assert(IDS_PROGRESS_STATUS_LABEL == 11 && IDS_OUT_OF_BOUND == 47 && IDD_PROGRESS == 1);
 
 TEST(LqusbuniStrings, CompiledTableMatchesItsFileAndEveryGroupIsComplete) {
   ExpectMatchesTableFile(kLqusbuniResources, LQ_RESOURCES_DIR "/lqusbuni/strings.txt", {});
+}
+
+TEST(LqusbuniStrings, CompiledDialogsMatchTheirFile) {
+  ExpectDialogsMatchFile(kLqusbuniResources, LQ_RESOURCES_DIR "/lqusbuni/dialogs.txt");
 }
 
 TEST(LqusbuniStrings, EnglishIsExactlyAsTheWindowsShowIt) {

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "dialog_table.h"
+#include "platform/dialog.h"
 #include "string_table.h"
 
 namespace {
@@ -33,7 +35,80 @@ std::string ReadFile(std::string_view path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::u16string Wide(const std::string& ascii) {
+  return {ascii.begin(), ascii.end()};
+}
+
+DWORD StyleOf(const std::vector<std::string>& flags) {
+  DWORD style = 0;
+  for (const std::string& flag : flags) style |= StyleFlagValue(flag);
+  return style;
+}
+
+std::u16string_view View(LPCWSTR text) {
+  return text == nullptr ? std::u16string_view() : std::u16string_view(text);
+}
+
 }  // namespace
+
+DWORD StyleFlagValue(std::string_view name) {
+  const struct {
+    std::string_view name;
+    DWORD value;
+  } flags[] = {
+      {"WS_POPUP", WS_POPUP},
+      {"WS_CHILD", WS_CHILD},
+      {"WS_VISIBLE", WS_VISIBLE},
+      {"WS_CAPTION", WS_CAPTION},
+      {"DS_SETFONT", DS_SETFONT},
+      {"DS_MODALFRAME", DS_MODALFRAME},
+      {"DS_SETFOREGROUND", DS_SETFOREGROUND},
+      {"DS_CENTER", DS_CENTER},
+  };
+  for (const auto& flag : flags) {
+    if (flag.name == name) return flag.value;
+  }
+  return 0;
+}
+
+void ExpectDialogsMatchFile(const LqModuleResources& resources, std::string_view dialogFile) {
+  const std::string content = ReadFile(dialogFile);
+  ASSERT_FALSE(content.empty()) << dialogFile;
+  const strgen::DialogParseResult parsed = strgen::ParseDialogTable(content, dialogFile);
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+
+  const std::vector<const strgen::DialogEntry*> expected = strgen::SortedDialogs(parsed.table);
+  ASSERT_EQ(resources.dialogCount, expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const strgen::DialogEntry& entry = *expected[i];
+    SCOPED_TRACE(entry.name);
+    ASSERT_EQ(resources.dialogs[i].id, entry.id);
+    ASSERT_NE(resources.dialogs[i].dialog, nullptr);
+    const LqDialogTemplate& dialog = *resources.dialogs[i].dialog;
+    EXPECT_EQ(dialog.style, StyleOf(entry.style));
+    EXPECT_EQ(dialog.x, entry.x);
+    EXPECT_EQ(dialog.y, entry.y);
+    EXPECT_EQ(dialog.cx, entry.cx);
+    EXPECT_EQ(dialog.cy, entry.cy);
+    EXPECT_EQ(View(dialog.caption), entry.caption);
+    EXPECT_EQ(dialog.pointSize, entry.pointSize);
+    EXPECT_EQ(View(dialog.typeface), entry.typeface);
+    ASSERT_EQ(dialog.itemCount, entry.controls.size());
+    for (std::size_t k = 0; k < entry.controls.size(); ++k) {
+      const strgen::DialogControl& control = entry.controls[k];
+      const LqDialogItem& item = dialog.items[k];
+      SCOPED_TRACE("control line " + std::to_string(control.line));
+      EXPECT_EQ(item.id, control.id);
+      EXPECT_EQ(View(item.windowClass), Wide(control.windowClass));
+      EXPECT_EQ(View(item.text), control.text);
+      EXPECT_EQ(item.style, StyleOf(control.style));
+      EXPECT_EQ(item.x, control.x);
+      EXPECT_EQ(item.y, control.y);
+      EXPECT_EQ(item.cx, control.cx);
+      EXPECT_EQ(item.cy, control.cy);
+    }
+  }
+}
 
 const WCHAR* FindText(const LqModuleResources& resources, UINT id) {
   const LqStringResource* begin = resources.strings;

@@ -1,4 +1,4 @@
-// Checks shared by the tests of the three compiled string tables.
+// Checks shared by the tests of the three compiled string tables and dialog files.
 #pragma once
 
 #include <set>
@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/resource.h"
+#include "platform/types.h"
 
 // The text of id in the compiled table, or null.
 const WCHAR* FindText(const LqModuleResources& resources, UINT id);
@@ -25,3 +26,9 @@ struct QuotedText {
   const char16_t* english;
 };
 void ExpectEnglish(const LqModuleResources& resources, const QuotedText& quoted);
+
+// The platform's value of a style flag that dialog files may name; 0 for any other name.
+DWORD StyleFlagValue(std::string_view name);
+
+// Compares the compiled dialog templates with their dialog file, field by field.
+void ExpectDialogsMatchFile(const LqModuleResources& resources, std::string_view dialogFile);

@@ -1,11 +1,12 @@
-// lq-strgen <table file> <module> <symbol> <source out> <header out>
-// Reads one module's string table and writes its C++ source and header. A malformed
-// table stops the build with "file:line: what is wrong".
+// lq-strgen <table file> <module> <symbol> <source out> <header out> [<dialog file>]
+// Reads one module's string table, and its dialog file when it has one, and writes their
+// C++ source and header. A malformed file stops the build with "file:line: what is wrong".
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 
+#include "dialog_table.h"
 #include "resource_writer.h"
 #include "string_table.h"
 
@@ -36,8 +37,9 @@ std::string BaseName(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::cerr << "usage: lq-strgen <table file> <module> <symbol> <source out> <header out>\n";
+  if (argc != 6 && argc != 7) {
+    std::cerr << "usage: lq-strgen <table file> <module> <symbol> <source out> <header out> "
+                 "[<dialog file>]\n";
     return 2;
   }
   const std::string tablePath = argv[1];
@@ -51,15 +53,36 @@ int main(int argc, char** argv) {
     std::cerr << parsed.error << "\n";
     return 1;
   }
-  // The generated files name the table relative to its module folder, so they do not
+  // The generated files name the tables relative to their module folder, so they do not
   // depend on where the checkout lives.
-  const std::string shownName = std::string(argv[2]) + "/" + BaseName(tablePath);
+  std::string shownName = std::string(argv[2]) + "/" + BaseName(tablePath);
+  strgen::DialogTable dialogs;
+  if (argc == 7) {
+    const std::string dialogPath = argv[6];
+    if (!ReadWholeFile(dialogPath, content)) {
+      std::cerr << dialogPath << ": cannot read the file\n";
+      return 1;
+    }
+    strgen::DialogParseResult parsedDialogs = strgen::ParseDialogTable(content, dialogPath);
+    if (!parsedDialogs.ok()) {
+      std::cerr << parsedDialogs.error << "\n";
+      return 1;
+    }
+    const std::string clash =
+        strgen::CheckNamesApart(parsed.table, parsedDialogs.table, dialogPath);
+    if (!clash.empty()) {
+      std::cerr << clash << "\n";
+      return 1;
+    }
+    dialogs = std::move(parsedDialogs.table);
+    shownName += " and " + std::string(argv[2]) + "/" + BaseName(dialogPath);
+  }
   const strgen::ModuleNames names{argv[2], argv[3], shownName};
-  if (!WriteIfChanged(argv[4], strgen::WriteResourceSource(parsed.table, names))) {
+  if (!WriteIfChanged(argv[4], strgen::WriteResourceSource(parsed.table, dialogs, names))) {
     std::cerr << argv[4] << ": cannot write the file\n";
     return 1;
   }
-  if (!WriteIfChanged(argv[5], strgen::WriteResourceHeader(parsed.table, names))) {
+  if (!WriteIfChanged(argv[5], strgen::WriteResourceHeader(parsed.table, dialogs, names))) {
     std::cerr << argv[5] << ": cannot write the file\n";
     return 1;
   }

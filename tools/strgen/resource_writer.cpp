@@ -22,6 +22,44 @@ std::string HexEscape(char32_t codePoint) {
   return buffer;
 }
 
+std::string StyleExpression(const std::vector<std::string>& flags) {
+  if (flags.empty()) return "0u";
+  std::string out;
+  for (const std::string& flag : flags) out += (out.empty() ? "" : " | ") + flag;
+  return out;
+}
+
+std::string DialogSymbol(const DialogEntry& dialog) {
+  return "kDialog" + std::to_string(dialog.id);
+}
+
+// The items array (when there are controls) and the template of one dialog.
+std::string DialogDefinition(const DialogEntry& dialog) {
+  const std::string symbol = DialogSymbol(dialog);
+  std::string out = "// dialog " + std::to_string(dialog.id) + " " + dialog.name + "\n";
+  if (!dialog.controls.empty()) {
+    out += "constexpr LqDialogItem " + symbol + "Items[] = {\n";
+    for (const DialogControl& control : dialog.controls) {
+      out += "    {" + std::to_string(control.id) + ", u\"" + control.windowClass + "\", u\"" +
+             EscapeForLiteral(control.text) + "\", " + StyleExpression(control.style) + ", " +
+             std::to_string(control.x) + ", " + std::to_string(control.y) + ", " +
+             std::to_string(control.cx) + ", " + std::to_string(control.cy) + "},\n";
+    }
+    out += "};\n";
+  }
+  const std::string typeface =
+      dialog.pointSize == 0 ? "nullptr" : "u\"" + EscapeForLiteral(dialog.typeface) + "\"";
+  const std::string items = dialog.controls.empty() ? "nullptr, 0"
+                                                    : symbol + "Items, sizeof " + symbol +
+                                                          "Items / sizeof " + symbol + "Items[0]";
+  out += "constexpr LqDialogTemplate " + symbol + " = {" + StyleExpression(dialog.style) + ", " +
+         std::to_string(dialog.x) + ", " + std::to_string(dialog.y) + ", " +
+         std::to_string(dialog.cx) + ", " + std::to_string(dialog.cy) + ", u\"" +
+         EscapeForLiteral(dialog.caption) + "\", " + std::to_string(dialog.pointSize) + ", " +
+         typeface + ", " + items + "};\n\n";
+  return out;
+}
+
 }  // namespace
 
 std::string EscapeForLiteral(std::u16string_view text) {
@@ -51,8 +89,19 @@ std::string EscapeForLiteral(std::u16string_view text) {
 }
 
 std::string WriteResourceSource(const StringTable& table, const ModuleNames& names) {
+  return WriteResourceSource(table, DialogTable{}, names);
+}
+
+std::string WriteResourceHeader(const StringTable& table, const ModuleNames& names) {
+  return WriteResourceHeader(table, DialogTable{}, names);
+}
+
+std::string WriteResourceSource(const StringTable& table, const DialogTable& dialogs,
+                                const ModuleNames& names) {
+  const bool hasDialogs = !dialogs.dialogs.empty();
   std::string out = Banner(names);
   out += "#include \"" + std::string(names.module) + "_strings.h\"\n\n";
+  if (hasDialogs) out += "#include \"platform/dialog.h\"\n\n";
   out += "namespace {\n\n";
   out += "constexpr LqStringResource kStrings[] = {\n";
   for (const StringRecord& record : SortedStrings(table)) {
@@ -60,17 +109,30 @@ std::string WriteResourceSource(const StringTable& table, const ModuleNames& nam
         "    {" + std::to_string(record.id) + "u, u\"" + EscapeForLiteral(record.text) + "\"},\n";
   }
   out += "};\n\n";
+  const std::vector<const DialogEntry*> sorted = SortedDialogs(dialogs);
+  for (const DialogEntry* dialog : sorted) out += DialogDefinition(*dialog);
+  if (hasDialogs) {
+    out += "constexpr LqDialogResource kDialogs[] = {\n";
+    for (const DialogEntry* dialog : sorted) {
+      out += "    {" + std::to_string(dialog->id) + "u, &" + DialogSymbol(*dialog) + "},\n";
+    }
+    out += "};\n\n";
+  }
   out += "}  // namespace\n\n";
   out += "extern const LqModuleResources " + std::string(names.symbol) +
-         " = {kStrings, sizeof kStrings / sizeof kStrings[0]};\n";
+         " = {kStrings, sizeof kStrings / sizeof kStrings[0]";
+  if (hasDialogs) out += ", kDialogs, sizeof kDialogs / sizeof kDialogs[0]";
+  out += "};\n";
   return out;
 }
 
-std::string WriteResourceHeader(const StringTable& table, const ModuleNames& names) {
+std::string WriteResourceHeader(const StringTable& table, const DialogTable& dialogs,
+                                const ModuleNames& names) {
   std::string out = Banner(names);
   out += "#pragma once\n\n";
   out += "#include \"platform/resource.h\"\n\n";
-  out += "// The module's texts, sorted by id; its HINSTANCE is LqModuleHandle of this table.\n";
+  out += "// The module's texts and dialog templates, each sorted by id; its HINSTANCE is\n";
+  out += "// LqModuleHandle of this table.\n";
   out += "extern const LqModuleResources " + std::string(names.symbol) + ";\n\n";
   out += "// Groups name their first id (zh-CN); add TextVariant() for the system language.\n";
   for (const TableEntry& entry : table.entries) {
@@ -79,6 +141,12 @@ std::string WriteResourceHeader(const StringTable& table, const ModuleNames& nam
       out += "  // group " + std::to_string(entry.id) + ".." + std::to_string(entry.id + 3);
     }
     out += "\n";
+  }
+  if (!dialogs.dialogs.empty()) {
+    out += "\n// Dialog templates, for CreateDialogParamW(module, MAKEINTRESOURCEW(id), ...).\n";
+    for (const DialogEntry& dialog : dialogs.dialogs) {
+      out += "inline constexpr UINT " + dialog.name + " = " + std::to_string(dialog.id) + ";\n";
+    }
   }
   return out;
 }

@@ -1,10 +1,12 @@
-// Writes a parsed string table as C++: a source that defines the module's sorted
-// LqStringResource array and its LqModuleResources, and a header with the IDS_ constants.
+// Writes a module's parsed tables as C++: a source that defines the module's sorted
+// LqStringResource array, its dialog templates sorted by id and its LqModuleResources, and
+// a header with the constants of the texts' and dialogs' names.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "dialog_table.h"
 #include "string_table.h"
 
 namespace strgen {
@@ -17,6 +19,11 @@ struct ModuleNames {
 
 // The source is plain ASCII: every other character is a \u escape, so it compiles the
 // same whatever the compiler takes the source character set to be.
+std::string WriteResourceSource(const StringTable& table, const DialogTable& dialogs,
+                                const ModuleNames& names);
+std::string WriteResourceHeader(const StringTable& table, const DialogTable& dialogs,
+                                const ModuleNames& names);
+// A module without dialogs.
 std::string WriteResourceSource(const StringTable& table, const ModuleNames& names);
 std::string WriteResourceHeader(const StringTable& table, const ModuleNames& names);
 

@@ -4,50 +4,16 @@
 #include <optional>
 
 #include "string_table.h"
+#include "table_line.h"
 #include "utf.h"
 
 namespace strgen {
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view SkipBlanks(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  return text.substr(i);
-}
-
-// Splits off the first blank-separated word of text.
-std::string_view TakeWord(std::string_view& text) {
-  text = SkipBlanks(text);
-  std::size_t end = 0;
-  while (end < text.size() && !IsBlank(text[end])) ++end;
-  const std::string_view word = text.substr(0, end);
-  text = text.substr(end);
-  return word;
-}
-
-bool IsIdentifier(std::string_view name) {
-  if (name.empty()) return false;
-  const auto isAlpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (!isAlpha(name[0]) && name[0] != '_') return false;
-  return std::all_of(name.begin(), name.end(),
-                     [&](char c) { return isAlpha(c) || (c >= '0' && c <= '9') || c == '_'; });
-}
-
 std::optional<int> VariantIndex(std::string_view word) {
   for (std::size_t i = 0; i < kVariantTags.size(); ++i) {
     if (kVariantTags[i] == word) return static_cast<int>(i);
   }
-  return std::nullopt;
-}
-
-std::optional<unsigned> HexValue(char c) {
-  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
   return std::nullopt;
 }
 
@@ -211,28 +177,10 @@ class Parser {
     rest = SkipBlanks(rest);
     if (rest.empty()) return Fail("missing text");
     const bool quoted = rest.front() == '"';
-    std::size_t pos = quoted ? 1 : 0;
-    bool closed = false;
-    while (pos < rest.size()) {
-      const char c = rest[pos];
-      if (quoted && c == '"') {
-        closed = true;
-        ++pos;
-        break;
-      }
-      if (c == '\\') {
-        if (!ParseEscape(rest, pos, out)) return false;
-        continue;
-      }
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-        return Fail("control character in text; write it as an escape");
-      }
-      const auto codePoint = DecodeUtf8(rest, pos);
-      if (!codePoint) return Fail("invalid UTF-8");
-      AppendUtf16(out, *codePoint);
-    }
+    std::size_t pos = 0;
+    std::string error;
+    if (!ReadTextLiteral(rest, pos, quoted, out, error)) return Fail(error);
     if (quoted) {
-      if (!closed) return Fail("unterminated quoted text");
       if (pos != rest.size()) return Fail("unexpected characters after the closing quote");
     } else if (IsBlank(rest.back())) {
       return Fail("trailing blank in text; write the text in quotes to keep it");
@@ -243,47 +191,6 @@ class Parser {
                   std::to_string(kMaxTextLength) + " fit");
     }
     return true;
-  }
-
-  bool ParseEscape(std::string_view text, std::size_t& pos, std::u16string& out) {
-    if (pos + 1 >= text.size()) return Fail("bad escape: '\\' at the end of the line");
-    const char kind = text[pos + 1];
-    pos += 2;
-    switch (kind) {
-      case 'n':
-        out.push_back(u'\n');
-        return true;
-      case 't':
-        out.push_back(u'\t');
-        return true;
-      case '\\':
-        out.push_back(u'\\');
-        return true;
-      case '"':
-        out.push_back(u'"');
-        return true;
-      case 'u': {
-        char32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-          const auto digit = pos < text.size() ? HexValue(text[pos]) : std::nullopt;
-          if (!digit) return Fail("bad escape: \\u needs four hex digits");
-          value = (value << 4) | *digit;
-          ++pos;
-        }
-        if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) {
-          return Fail("bad escape: \\u" + std::string(text.substr(pos - 4, 4)) +
-                      " is not a character");
-        }
-        AppendUtf16(out, value);
-        return true;
-      }
-      default: {
-        std::size_t next = pos - 1;
-        const bool valid = DecodeUtf8(text, next).has_value();
-        const std::string shown = valid ? std::string(text.substr(pos - 1, next - (pos - 1))) : "?";
-        return Fail("bad escape '\\" + shown + "'");
-      }
-    }
   }
 
   std::string_view fileName_;

@@ -1,11 +1,14 @@
 // The headless window manager's dialogs and controls, on top of the message windows of
-// window.h. A dialog is built from a template given as data (CreateDialogIndirectParamW);
-// each control is a window of its own with an id, a class, a text, a style and the state
-// its class keeps, and is reached by messages as a person's clicks would reach it.
+// window.h. A dialog is built from a template of the module's resources (CreateDialogParamW)
+// or from one given as data (CreateDialogIndirectParamW); each control is a window of its
+// own with an id, a class, a text, a style and the state its class keeps, and is reached by
+// messages as a person's clicks would reach it.
 // Supported:
 // - CreateDialogIndirectParamW (modeless; WM_INITDIALOG with the creation parameter, then
-//   the dialog is shown when its style has WS_VISIBLE), DestroyWindow of a dialog (its
-//   procedure gets WM_DESTROY, its controls go with it), EndDialog (destroys it).
+//   the dialog is shown when its style has WS_VISIBLE), CreateDialogParamW with a
+//   MAKEINTRESOURCEW id of the module's dialogs (resource.h; a template the module lacks
+//   gives null and the lookup's last error), DestroyWindow of a dialog (its procedure gets
+//   WM_DESTROY, its controls go with it), EndDialog (destroys it).
 // - GetDlgItem, GetDlgCtrlID, GetParent, SetDlgItemTextW, GetDlgItemTextW, SetWindowTextW,
 //   GetWindowTextW, SendDlgItemMessageW, GetClassNameW, IsWindowVisible, ShowWindow,
 //   SetForegroundWindow, GetWindowLongW with GWL_STYLE.
@@ -16,6 +19,7 @@
 // A dialog procedure's answer to a message is its return value (TRUE: handled).
 #pragma once
 
+#include "platform/resource.h"
 #include "platform/types.h"
 #include "platform/window.h"
 
@@ -81,6 +85,8 @@ struct LqDialogTemplate {
 
 LQ_PLATFORM_API HWND CreateDialogIndirectParamW(HINSTANCE module, const LqDialogTemplate* dialog,
                                                 HWND parent, DLGPROC procedure, LPARAM parameter);
+LQ_PLATFORM_API HWND CreateDialogParamW(HINSTANCE module, LPCWSTR templateName, HWND parent,
+                                        DLGPROC procedure, LPARAM parameter);
 LQ_PLATFORM_API BOOL EndDialog(HWND dialog, INT_PTR result);
 
 LQ_PLATFORM_API HWND GetDlgItem(HWND dialog, int id);

@@ -5,34 +5,11 @@
 
 namespace {
 
-constexpr LqDialogItem kItems[] = {
-    {kProgressLabelId, u"Static", u"", WS_CHILD | WS_VISIBLE, 6, 3, 23, 8},
-    {kProgressStateId, u"Static", u"", WS_CHILD | WS_VISIBLE, 6, 12, 200, 8},
-    {kProgressBarId, u"msctls_progress32", u"", WS_CHILD | WS_VISIBLE, 4, 27, 222, 9},
-};
-
-// Popup without a title bar, visible, centred, in front, with a modal frame.
-constexpr LqDialogTemplate kTemplate = {
-    WS_POPUP | WS_VISIBLE | DS_CENTER | DS_SETFOREGROUND | DS_MODALFRAME | DS_SETFONT,
-    0,
-    0,
-    231,
-    39,
-    u"",
-    9,
-    u"Tahoma",
-    kItems,
-    sizeof kItems / sizeof kItems[0]};
-
 void SetText(HWND window, int id, UINT group) {
   SetDlgItemTextW(window, id, LoadText(group + TextVariant()));
 }
 
 }  // namespace
-
-const LqDialogTemplate& ProgressDialogTemplate() {
-  return kTemplate;
-}
 
 INT_PTR ProgressWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
@@ -62,6 +39,6 @@ INT_PTR ProgressWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 HWND CreateProgressWindow(HINSTANCE module, void* devobj) {
-  return CreateDialogIndirectParamW(module, &kTemplate, nullptr, ProgressWindowProcedure,
-                                    reinterpret_cast<LPARAM>(devobj));
+  return CreateDialogParamW(module, MAKEINTRESOURCEW(IDD_PROGRESS), nullptr,
+                            ProgressWindowProcedure, reinterpret_cast<LPARAM>(devobj));
 }

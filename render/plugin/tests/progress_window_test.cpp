@@ -33,7 +33,9 @@ class ProgressWindowTest : public TempPrefixTest {
 };
 
 TEST_F(ProgressWindowTest, TemplateOfDialogOne) {
-  const LqDialogTemplate& dialog = ProgressDialogTemplate();
+  const LqDialogTemplate* found = LqFindDialogTemplate(TextModule(), MAKEINTRESOURCEW(1));
+  ASSERT_NE(found, nullptr);
+  const LqDialogTemplate& dialog = *found;
   EXPECT_EQ(dialog.cx, 231);
   EXPECT_EQ(dialog.cy, 39);
   EXPECT_EQ(dialog.style & WS_CAPTION, 0u);
