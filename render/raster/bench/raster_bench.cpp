@@ -1,11 +1,14 @@
 // Raster generators beside the plain work they stand against, measured in one run:
 //  - scan engraving of a 600 x 400 mm bed at 1000 dpi full of a dithered photograph, in
-//    megabytes of row data per second, beside memcpy of the same bytes;
+//    megabytes of row data per second, beside memcpy of the same bytes: the lines built
+//    into memory (line buffers, bit copies, records), and the whole section written into
+//    the data file; "vs_memcpy" is each one's time over memcpy's;
 //  - grade levels of a 50 x 50 mm photograph at 1000 dpi (and a 400 x 400 crop of it) by
 //    distance transform, beside the plain disc painting of the same pixels.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include "render/raster/byte_image.h"
 #include "render/raster/grade.h"
 #include "render/raster/raster_scan.h"
+#include "render/scale_factors.h"
 #include "settings/settings_devmode.h"
 #include "settings/settings_record.h"
 
@@ -121,6 +125,8 @@ class BedPage {
   }
 
   PageContext page() { return {pdev_, &devmode_, ConstSettingsView(record_.data())}; }
+  SettingsView settings() { return record_.view(); }
+  RasterRect& rect() { return rect_; }
   OemPdev* pdev() { return pdev_; }
   // Bytes of row data the object covers.
   std::int64_t RowDataBytes() const { return std::int64_t{height_} * ((width_ + 7) / 8); }
@@ -142,32 +148,25 @@ BedPage& Bed() {
   return *bed;
 }
 
-void BM_RasterSectionWrite(benchmark::State& state) {
-  BedPage& bed = Bed();
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (!CreateJobFiles(bed.pdev())) {
-      state.SkipWithError("no job files");
-      break;
-    }
-    state.ResumeTiming();
-    if (GenerateRasterSection(bed.page()) != 1) {
-      state.SkipWithError("section failed");
-      break;
-    }
-    state.PauseTiming();
-    CloseAndDeleteJobFiles(bed.pdev());
-    state.ResumeTiming();
+using Clock = std::chrono::steady_clock;
+
+// Seconds one memcpy of the row data took, once measured: the yardstick of the others.
+double gMemcpySeconds = 0.0;
+
+void CompareWithMemcpy(benchmark::State& state, double seconds) {
+  if (gMemcpySeconds > 0.0 && state.iterations() > 0) {
+    state.counters["vs_memcpy"] =
+        seconds / static_cast<double>(state.iterations()) / gMemcpySeconds;
   }
-  state.SetBytesProcessed(state.iterations() * bed.RowDataBytes());
 }
-BENCHMARK(BM_RasterSectionWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MemcpyRowData(benchmark::State& state) {
   BedPage& bed = Bed();
   const std::size_t rowBytes = static_cast<std::size_t>((bed.width() + 7) / 8);
   std::vector<BYTE> out(rowBytes * static_cast<std::size_t>(bed.height()));
+  double seconds = 0.0;
   for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
     BYTE* to = out.data();
     for (int r = 0; r < bed.height(); ++r) {
       std::memcpy(to, bed.pdev()->RowTable[r].bits, rowBytes);
@@ -175,10 +174,103 @@ void BM_MemcpyRowData(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
+    const double taken = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(taken);
+    seconds += taken;
   }
+  if (state.iterations() > 0) gMemcpySeconds = seconds / static_cast<double>(state.iterations());
   state.SetBytesProcessed(state.iterations() * bed.RowDataBytes());
 }
-BENCHMARK(BM_MemcpyRowData)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemcpyRowData)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Keeps the records in memory, as the file would.
+class MemorySink final : public RasterSink {
+ public:
+  explicit MemorySink(std::size_t capacity) : bytes_(capacity) {}
+  bool Put(const BYTE* bytes, std::size_t count) override {
+    if (count > bytes_.size() - used_) return false;
+    std::memcpy(bytes_.data() + used_, bytes, count);
+    used_ += count;
+    return true;
+  }
+  void Clear() { used_ = 0; }
+  const BYTE* data() const { return bytes_.data(); }
+
+ private:
+  std::vector<BYTE> bytes_;
+  std::size_t used_ = 0;
+};
+
+// How the lines are cut from the rows: as stored, from an object that starts 3 pixels in
+// (no byte of a line lines up with a byte of its row), or mirrored.
+enum class LineCut { Aligned, Shifted, Mirrored };
+
+void BM_RasterLinesToMemory(benchmark::State& state) {
+  BedPage& bed = Bed();
+  const auto cut = static_cast<LineCut>(state.range(0));
+  const RasterRect whole = bed.rect();
+  if (cut == LineCut::Shifted) bed.rect() = {3, 0, whole.width - 3, whole.height};
+  bed.settings().SetMirror(cut == LineCut::Mirrored ? 1 : 0);
+  const PageContext page = bed.page();
+  const std::optional<Coefficients> coefficients = CoefficientsOf(page.settings);
+  if (!coefficients) {
+    state.SkipWithError("no coefficients");
+    return;
+  }
+  const RasterScan scan = RasterScanOf(page, 0, *coefficients, std::nullopt);
+  // Every line of the photograph holds ink: its bytes and a record head each.
+  MemorySink sink(static_cast<std::size_t>(bed.RowDataBytes()) * 2 + 1024);
+  double seconds = 0.0;
+  for (auto _ : state) {
+    sink.Clear();
+    const Clock::time_point start = Clock::now();
+    RasterProgress progress(page, scan.sequence.count());
+    RasterBlockOutput output(bed.pdev()->Heap, sink);
+    if (WriteRasterObjectLines(scan, output, progress) != 0 || !output.Flush()) {
+      state.SkipWithError("lines failed");
+      break;
+    }
+    benchmark::DoNotOptimize(sink.data());
+    const double taken = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(taken);
+    seconds += taken;
+  }
+  bed.rect() = whole;
+  bed.settings().SetMirror(0);
+  CompareWithMemcpy(state, seconds);
+  state.SetBytesProcessed(state.iterations() * bed.RowDataBytes());
+}
+BENCHMARK(BM_RasterLinesToMemory)
+    ->ArgName("cut")
+    ->Arg(static_cast<int>(LineCut::Aligned))
+    ->Arg(static_cast<int>(LineCut::Shifted))
+    ->Arg(static_cast<int>(LineCut::Mirrored))
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+void BM_RasterSectionWrite(benchmark::State& state) {
+  BedPage& bed = Bed();
+  double seconds = 0.0;
+  for (auto _ : state) {
+    if (!CreateJobFiles(bed.pdev())) {
+      state.SkipWithError("no job files");
+      break;
+    }
+    const Clock::time_point start = Clock::now();
+    const int objects = GenerateRasterSection(bed.page());
+    const double taken = std::chrono::duration<double>(Clock::now() - start).count();
+    CloseAndDeleteJobFiles(bed.pdev());
+    if (objects != 1) {
+      state.SkipWithError("section failed");
+      break;
+    }
+    state.SetIterationTime(taken);
+    seconds += taken;
+  }
+  CompareWithMemcpy(state, seconds);
+  state.SetBytesProcessed(state.iterations() * bed.RowDataBytes());
+}
+BENCHMARK(BM_RasterSectionWrite)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The grade photograph: 50 x 50 mm at 1000 dpi, or a crop of its top-left corner.
 constexpr int kPhotoPixels = 500 * kDpi / 254;

@@ -1,5 +1,6 @@
 #include "render/raster/bit_runs.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -32,56 +33,6 @@ Word ReverseBitsInBytes(Word w) {
   return ((w >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((w & 0x0F0F0F0F0F0F0F0Fu) << 4);
 }
 
-// The bits of a run's row seen as a stream: bytes [first, end) are the run's own, every
-// other byte reads as white, so nothing outside the run's bytes is ever read.
-class RunBits {
- public:
-  RunBits(const BYTE* row, std::int64_t firstByte, std::int64_t endByte)
-      : row_(row), first_(firstByte), end_(endByte) {}
-
-  // Bits [bit, bit + 64) of the row, the first in the top bit.
-  Word At(std::int64_t bit) const {
-    const std::int64_t byte = bit >= 0 ? bit / 8 : -((-bit + 7) / 8);
-    const int shift = static_cast<int>(bit - byte * 8);
-    if (byte >= first_ && byte + 9 <= end_) {
-      const Word high = LoadWord(row_ + byte);
-      if (shift == 0) return high;
-      return (high << shift) | (Word{row_[byte + 8]} >> (8 - shift));
-    }
-    Word w = 0;
-    for (int i = 0; i < 8; ++i) w = (w << 8) | ByteAt(byte + i);
-    if (shift == 0) return w;
-    return (w << shift) | (Word{ByteAt(byte + 8)} >> (8 - shift));
-  }
-
- private:
-  BYTE ByteAt(std::int64_t i) const { return i >= first_ && i < end_ ? row_[i] : BYTE{0xFF}; }
-
-  const BYTE* row_;
-  std::int64_t first_;
-  std::int64_t end_;
-};
-
-// Writes the destination bits [0, total) word by word; bits before `lead` and from `total`
-// on within the touched bytes become 1. `wordAt(j)` gives destination bits [64j, 64j + 64).
-template <typename WordAt>
-void StoreRun(BYTE* destination, int lead, std::int64_t total, WordAt wordAt) {
-  const std::int64_t bytes = (total + 7) / 8;
-  for (std::int64_t j = 0; j * 8 < bytes; ++j) {
-    Word w = wordAt(j);
-    if (j == 0 && lead > 0) w |= kAllWhite << (64 - lead);
-    const std::int64_t left = total - j * 64;
-    if (left < 64) w |= kAllWhite >> left;
-    BYTE* out = destination + j * 8;
-    const std::int64_t count = bytes - j * 8;
-    if (count >= 8) {
-      StoreWord(out, w);
-    } else {
-      for (std::int64_t i = 0; i < count; ++i) out[i] = static_cast<BYTE>(w >> (56 - 8 * i));
-    }
-  }
-}
-
 BYTE HeadMask(int x) {
   return static_cast<BYTE>(0xFFu >> (x % 8));
 }
@@ -101,21 +52,92 @@ BYTE ReverseByteBits(BYTE b) {
 
 void CopyBitRun(BYTE* destination, int destinationBit, const BYTE* row, int x, int n) {
   if (n <= 0) return;
-  const RunBits bits(row, x / 8, (std::int64_t{x} + n - 1) / 8 + 1);
-  const std::int64_t start = std::int64_t{x} - destinationBit;
-  StoreRun(destination, destinationBit, std::int64_t{destinationBit} + n,
-           [&](std::int64_t j) { return bits.At(start + 64 * j); });
+  const std::int64_t first = x / 8;
+  const std::int64_t end = (std::int64_t{x} + n - 1) / 8 + 1;
+  const std::int64_t bytes = (std::int64_t{destinationBit} + n + 7) / 8;
+  // Destination byte k takes source bits [8k + from, 8k + from + 8).
+  const std::int64_t from = std::int64_t{x} - destinationBit;
+  const std::int64_t base = from >= 0 ? from / 8 : -((-from + 7) / 8);
+  const int shift = static_cast<int>(from - base * 8);
+  if (shift == 0) {
+    // Same bit position: the run's bytes as they are.
+    std::memcpy(destination, row + first, static_cast<std::size_t>(bytes));
+  } else {
+    // Bytes outside the run are never read; they read white, and those bits are
+    // overwritten below anyway.
+    const auto at = [&](std::int64_t i) -> unsigned {
+      return i >= first && i < end ? row[i] : 0xFFu;
+    };
+    const auto rightShift = 8 - shift;
+    const auto join = [&](unsigned high, unsigned low) {
+      return static_cast<BYTE>((high << shift) | (low >> rightShift));
+    };
+    // Bytes whose two source bytes both lie in the run, in one plain loop the compiler
+    // can widen.
+    const std::int64_t inFirst = std::max<std::int64_t>(first - base, 0);
+    const std::int64_t inEnd = std::max(std::min(end - 1 - base, bytes), inFirst);
+    for (std::int64_t k = 0; k < inFirst && k < bytes; ++k) {
+      destination[k] = join(at(base + k), at(base + k + 1));
+    }
+    // Each byte from the pair it straddles, read as one 16-bit number.
+    const BYTE* source = row + base;
+    for (std::int64_t k = inFirst; k < inEnd; ++k) {
+      const auto pair = static_cast<std::uint16_t>((source[k] << 8) | source[k + 1]);
+      destination[k] = static_cast<BYTE>(pair >> rightShift);
+    }
+    for (std::int64_t k = inEnd; k < bytes; ++k) {
+      destination[k] = join(at(base + k), at(base + k + 1));
+    }
+  }
+  if (destinationBit > 0) destination[0] |= static_cast<BYTE>(0xFFu << (8 - destinationBit));
+  const int after = static_cast<int>(bytes * 8 - destinationBit - n);
+  destination[bytes - 1] |= static_cast<BYTE>((1u << after) - 1u);
 }
 
 void CopyBitRunReversed(BYTE* destination, int destinationBit, const BYTE* row, int x, int n) {
   if (n <= 0) return;
-  const RunBits bits(row, x / 8, (std::int64_t{x} + n - 1) / 8 + 1);
-  // Destination bit t holds pixel end - 1 - t.
-  const std::int64_t end = std::int64_t{x} + n + destinationBit;
-  StoreRun(destination, destinationBit, std::int64_t{destinationBit} + n, [&](std::int64_t j) {
-    const Word w = bits.At(end - 64 * (j + 1));
-    return ReverseBitsInBytes(__builtin_bswap64(w));
-  });
+  const std::int64_t first = x / 8;
+  const std::int64_t end = (std::int64_t{x} + n - 1) / 8 + 1;
+  const std::int64_t bytes = (std::int64_t{destinationBit} + n + 7) / 8;
+  // Destination bit t holds source bit x + n - 1 + destinationBit - t, so byte k takes the
+  // source bits [low - 8k, low - 8k + 8), last one first.
+  const std::int64_t low = std::int64_t{x} + n + destinationBit - 8;
+  const std::int64_t base = low >= 0 ? low / 8 : -((-low + 7) / 8);
+  const int shift = static_cast<int>(low - base * 8);
+  const int rightShift = 8 - shift;
+  const auto at = [&](std::int64_t i) -> unsigned {
+    return i >= first && i < end ? row[i] : 0xFFu;
+  };
+  const auto window = [&](unsigned high, unsigned lowByte) {
+    return ReverseByteBits(static_cast<BYTE>(((high << 8) | lowByte) >> rightShift));
+  };
+  // Source byte base - k (and the one after it) inside the run.
+  const std::int64_t inFirst = std::max<std::int64_t>(base - (end - 2), 0);
+  const std::int64_t inEnd = std::max(std::min(base - first + 1, bytes), inFirst);
+  for (std::int64_t k = 0; k < inFirst && k < bytes; ++k) {
+    destination[k] = window(at(base - k), at(base - k + 1));
+  }
+  // Eight destination bytes at a time: the 64 source bits they take, from the top of
+  // the group's source bytes down, each byte's bits turned round; stored with the first
+  // byte in the word's low bits, the group's bytes come out in reverse order too.
+  std::int64_t group = inFirst;
+  for (; group + 8 <= inEnd; group += 8) {
+    const BYTE* source = row + (base - group - 7);
+    Word w = LoadWord(source);
+    if (shift > 0) w = (w << shift) | (Word{source[8]} >> rightShift);
+    w = ReverseBitsInBytes(w);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    std::memcpy(destination + group, &w, sizeof w);
+  }
+  for (std::int64_t k = group; k < inEnd; ++k) {
+    destination[k] = window(row[base - k], row[base - k + 1]);
+  }
+  for (std::int64_t k = inEnd; k < bytes; ++k) {
+    destination[k] = window(at(base - k), at(base - k + 1));
+  }
+  if (destinationBit > 0) destination[0] |= static_cast<BYTE>(0xFFu << (8 - destinationBit));
+  const int after = static_cast<int>(bytes * 8 - destinationBit - n);
+  destination[bytes - 1] |= static_cast<BYTE>((1u << after) - 1u);
 }
 
 void InvertBitRun(BYTE* row, int x, int n) {

@@ -1,31 +1,24 @@
 #include <algorithm>
 #include <utility>
 
-#include "render/command_text.h"
 #include "render/raster/raster_scan.h"
 
 namespace {
 
-bool WriteRecord(HANDLE file, const char* tag, std::int64_t count) {
-  const BYTE bytes[2] = {static_cast<BYTE>(count & 0xFF), static_cast<BYTE>((count >> 8) & 0xFF)};
-  return WriteJobBytes(file, tag, 3) != FALSE && WriteJobBytes(file, bytes, 2) != FALSE;
-}
-
-bool WriteLine(HANDLE file, const char* tag, const BYTE* bytes, std::int64_t count) {
-  return WriteRecord(file, tag, count) &&
-         WriteJobBytes(file, bytes, static_cast<DWORD>(count)) != FALSE;
-}
-
 // Blank rows add up in 16 bits; a sum that would not fit is passed over in full records
 // first, so no row is lost.
-bool AddSkip(HANDLE file, RasterScanState& state, std::int64_t rows) {
+bool AddSkip(RasterBlockOutput& output, RasterScanState& state, std::int64_t rows) {
   std::int64_t total = state.skip + rows;
   while (total > 0xFFFF) {
-    if (!WriteRecord(file, "BMJ", 0xFFFF)) return false;
+    if (!output.Record("BMJ", 0xFFFF)) return false;
     total -= 0xFFFF;
   }
   state.skip = static_cast<std::uint16_t>(total);
   return true;
+}
+
+std::size_t Count(std::int64_t bytes) {
+  return static_cast<std::size_t>(bytes);
 }
 
 }  // namespace
@@ -34,7 +27,7 @@ int WriteRasterLine(const RasterScan& scan, RasterScanState& state, std::int64_t
                     std::optional<std::int64_t> next, bool last) {
   const LineGeometry& g = scan.geometry;
   const RasterRows& rows = scan.rows;
-  HANDLE file = scan.page->pdev->DataFile;
+  RasterBlockOutput& output = *state.output;
 
   // Every row of the object is inverted once, before it is first looked at.
   if (scan.negative) {
@@ -51,10 +44,10 @@ int WriteRasterLine(const RasterScan& scan, RasterScanState& state, std::int64_t
 
   if (rows.IsWhite(r, g.x, g.w)) {
     state.pending = false;
-    return AddSkip(file, state, scan.step) ? 0 : -1;
+    return AddSkip(output, state, scan.step) ? 0 : -1;
   }
   if (state.skip != 0) {
-    if (!WriteRecord(file, "BMJ", state.skip)) return -1;
+    if (!output.Record("BMJ", state.skip)) return -1;
     state.skip = 0;
   }
 
@@ -82,12 +75,12 @@ int WriteRasterLine(const RasterScan& scan, RasterScanState& state, std::int64_t
   std::int64_t s = std::clamp<std::int64_t>(state.first ? lead - g.p : state.start, 0, b);
   if (scan.unidirectional) {
     const std::int64_t e = std::clamp<std::int64_t>(trail + g.e, s, b);
-    if (!WriteLine(file, "BML", line + s, e - s)) return -1;
+    if (!output.Line("BML", line + s, Count(e - s))) return -1;
     s = e;
     if (!last) {
       // The head returns to where the next line's ink begins, and never past where it is.
       const std::int64_t g0 = std::clamp<std::int64_t>(nextInk ? nextLead - g.p : 0, 0, e);
-      if (!WriteRecord(file, "BMU", e - g0)) return -1;
+      if (!output.Record("BMU", static_cast<std::uint16_t>(e - g0))) return -1;
       s = g0;
     }
   } else if (forward) {
@@ -98,14 +91,13 @@ int WriteRasterLine(const RasterScan& scan, RasterScanState& state, std::int64_t
       e = std::max(trail, nextTrail) + g.e;
     }
     e = std::clamp<std::int64_t>(e, s, b);
-    if (!WriteLine(file, "BML", line + s, e - s)) return -1;
+    if (!output.Line("BML", line + s, Count(e - s))) return -1;
     s = e;
   } else {
     const std::int64_t e =
         std::clamp<std::int64_t>(nextInk ? std::min(lead, nextLead) - g.e : -g.e, 0, s);
     // A backward line is sent from its end: the bytes in reverse order, each keeping its bits.
-    std::reverse(line + e, line + s);
-    if (!WriteLine(file, "BMR", line + e, s - e)) return -1;
+    if (!output.LineReversed("BMR", line + e, Count(s - e))) return -1;
     s = e;
   }
   state.start = s;

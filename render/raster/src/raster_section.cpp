@@ -3,7 +3,6 @@
 #include "numeric/saturating_truncate.h"
 #include "platform/heap.h"
 #include "render/command_text.h"
-#include "render/raster/raster_progress.h"
 #include "render/raster/raster_scan.h"
 
 RasterRowSequence RasterRowSequence::Stepped(const RasterObject& object, bool topToBottom,
@@ -126,28 +125,20 @@ class LineBuffers {
 
 // One object's block. 0 when written (or left out for want of ink), -1 on failure.
 int WriteRasterObject(const RasterScan& scan, RasterProgress& progress) {
-  const std::int64_t lines = scan.sequence.count();
   const std::optional<std::int64_t> inkRow = FirstInkRow(scan);
   if (!inkRow) {
     // Nothing to engrave: a block would only move the head.
-    for (std::int64_t k = 0; k < lines; ++k) progress.Advance();
+    for (std::int64_t k = 0; k < scan.sequence.count(); ++k) progress.Advance();
     return 0;
   }
   if (scan.geometry.bytes > kMaxLineBytes) return -1;
   if (WriteRasterObjectHeader(scan, *inkRow) == FALSE) return -1;
   {
-    const LineBuffers buffers(scan.page->pdev->Heap, scan.geometry.bytes);
-    if (!buffers.ok()) return -1;
-    RasterScanState state;
-    state.line = buffers.line();
-    state.next = buffers.next();
-    for (std::int64_t k = 0; k < lines; ++k) {
-      const bool last = k + 1 == lines;
-      const std::optional<std::int64_t> next =
-          last ? std::nullopt : std::optional(scan.sequence.RowAt(k + 1));
-      if (WriteRasterLine(scan, state, scan.sequence.RowAt(k), next, last) != 0) return -1;
-      progress.Advance();
-    }
+    FileRasterSink file(scan.page->pdev->DataFile);
+    RasterBlockOutput output(scan.page->pdev->Heap, file);
+    if (WriteRasterObjectLines(scan, output, progress) != 0) return -1;
+    // The lines stand in the file before the block's end does.
+    if (!output.Flush()) return -1;
   }
   return WriteRasterObjectEnd(*scan.page) != FALSE ? 0 : -1;
 }
@@ -168,6 +159,25 @@ int WriteRasterSection(const PageContext& page, std::optional<double> rotaryFact
 }
 
 }  // namespace
+
+int WriteRasterObjectLines(const RasterScan& scan, RasterBlockOutput& output,
+                           RasterProgress& progress) {
+  const LineBuffers buffers(scan.page->pdev->Heap, scan.geometry.bytes);
+  if (!buffers.ok()) return -1;
+  RasterScanState state;
+  state.line = buffers.line();
+  state.next = buffers.next();
+  state.output = &output;
+  const std::int64_t lines = scan.sequence.count();
+  for (std::int64_t k = 0; k < lines; ++k) {
+    const bool last = k + 1 == lines;
+    const std::optional<std::int64_t> next =
+        last ? std::nullopt : std::optional(scan.sequence.RowAt(k + 1));
+    if (WriteRasterLine(scan, state, scan.sequence.RowAt(k), next, last) != 0) return -1;
+    progress.Advance();
+  }
+  return 0;
+}
 
 int GenerateRasterSection(const PageContext& page) {
   return WriteRasterSection(page, std::nullopt);

@@ -312,23 +312,109 @@ TEST_F(RasterScanTest, ProgressRestartsAndStepsEveryLineOnVersionFive) {
   pdev_->ProgressWindow = nullptr;
 }
 
-TEST_F(RasterScanTest, EveryFailedWriteOrAllocationFailsTheSection) {
+TEST_F(RasterScanTest, EveryFailedWriteFailsTheSection) {
   SetStep(1);
   StoreRows(kThreeLines);
   AddRect(0, 0, 24, 3);
-  for (const LqFault fault : {LqFault::FileWrite, LqFault::Allocation}) {
+  ASSERT_TRUE(CreateJobFiles(pdev_));
+  LqResetFaults();
+  ASSERT_EQ(GenerateRasterSection(page()), 1);
+  const unsigned calls = LqFaultCount(LqFault::FileWrite);
+  ASSERT_GT(calls, 0u);
+  for (unsigned n = 1; n <= calls; ++n) {
     ASSERT_TRUE(CreateJobFiles(pdev_));
     LqResetFaults();
-    ASSERT_EQ(GenerateRasterSection(page()), 1);
-    const unsigned calls = LqFaultCount(fault);
-    ASSERT_GT(calls, 0u);
-    for (unsigned n = 1; n <= calls; ++n) {
-      ASSERT_TRUE(CreateJobFiles(pdev_));
-      LqResetFaults();
-      LqFailNth(fault, n);
-      EXPECT_EQ(GenerateRasterSection(page()), -1) << "call " << n;
-      LqResetFaults();
+    LqFailNth(LqFault::FileWrite, n);
+    EXPECT_EQ(GenerateRasterSection(page()), -1) << "write " << n;
+    LqResetFaults();
+  }
+}
+
+// The line buffers and the header's buffer are needed; the block's output buffer is not:
+// without it the same bytes go out in smaller writes.
+TEST_F(RasterScanTest, EveryFailedAllocationFailsTheSectionOrChangesNothing) {
+  SetStep(1);
+  StoreRows(kThreeLines);
+  AddRect(0, 0, 24, 3);
+  ASSERT_TRUE(CreateJobFiles(pdev_));
+  LqResetFaults();
+  ASSERT_EQ(GenerateRasterSection(page()), 1);
+  const std::string written = Raster();
+  const unsigned calls = LqFaultCount(LqFault::Allocation);
+  ASSERT_GT(calls, 0u);
+  unsigned failed = 0;
+  for (unsigned n = 1; n <= calls; ++n) {
+    ASSERT_TRUE(CreateJobFiles(pdev_));
+    LqResetFaults();
+    LqFailNth(LqFault::Allocation, n);
+    const int result = GenerateRasterSection(page());
+    LqResetFaults();
+    if (result == -1) {
+      ++failed;
+    } else {
+      EXPECT_EQ(result, 1) << "allocation " << n;
+      EXPECT_EQ(Raster(), written) << "allocation " << n;
     }
+  }
+  EXPECT_EQ(failed, calls - 1);
+}
+
+// A block several output buffers long: rows with ink in their first and last pixel, so
+// every line is the whole row, forward as stored and backward byte by byte reversed.
+class LongBlockTest : public RasterScanTest {
+ protected:
+  static constexpr int kPixels = 8000;
+  static constexpr int kRows = 600;
+  static_assert(std::int64_t{kPixels} / 8 * kRows > 2 * RasterBlockOutput::kBufferBytes);
+
+  void SetUp() override {
+    RasterScanTest::SetUp();
+    SetStep(1);
+    std::mt19937 rng(11);
+    std::vector<std::string> rows;
+    for (int r = 0; r < kRows; ++r) {
+      std::string row(kPixels, '.');
+      for (char& c : row) c = rng() % 2 == 0 ? '#' : '.';
+      row.front() = '#';
+      row.back() = '#';
+      rows.push_back(row);
+    }
+    StoreRows(rows);
+    AddRect(0, 0, kPixels, kRows);
+  }
+};
+
+TEST_F(LongBlockTest, LinesCarryTheirRowsAcrossTheBuffersFlushes) {
+  ASSERT_TRUE(CreateJobFiles(pdev_));
+  ASSERT_EQ(GenerateRasterSection(page()), 1);
+  const std::size_t bytes = kPixels / 8;
+  int line = 0;
+  for (const JobItem& item : Items(JobFileKind::Data)) {
+    if (item.kind != JobItemKind::RasterRecord) continue;
+    ASSERT_LT(line, kRows);
+    const BYTE* row = pdev_->RowTable[line].bits;
+    std::vector<std::uint8_t> expected(row, row + bytes);
+    if (line % 2 == 1) std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(item.mnemonic, line % 2 == 0 ? "BML" : "BMR") << "line " << line;
+    EXPECT_EQ(item.data, expected) << "line " << line;
+    ++line;
+  }
+  EXPECT_EQ(line, kRows);
+}
+
+TEST_F(LongBlockTest, EveryFailedWriteFailsTheSection) {
+  ASSERT_TRUE(CreateJobFiles(pdev_));
+  LqResetFaults();
+  ASSERT_EQ(GenerateRasterSection(page()), 1);
+  const unsigned calls = LqFaultCount(LqFault::FileWrite);
+  // "PW", "BMN", the header, at least three flushes of lines and the end.
+  ASSERT_GE(calls, 7u);
+  for (unsigned n = 1; n <= calls; ++n) {
+    ASSERT_TRUE(CreateJobFiles(pdev_));
+    LqResetFaults();
+    LqFailNth(LqFault::FileWrite, n);
+    EXPECT_EQ(GenerateRasterSection(page()), -1) << "write " << n;
+    LqResetFaults();
   }
 }
 

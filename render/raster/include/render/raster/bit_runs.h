@@ -1,7 +1,7 @@
 // Runs of pixels in 1-bit rows: most significant bit first, 0 ink, 1 white. Pixel x of a
 // row is bit x mod 8, counted from the top, of byte x / 8. Callers clip a run to the stored
-// row first; these functions touch only the bytes that hold the run's bits, and work a
-// machine word at a time.
+// row first; these functions touch only the bytes that hold the run's bits, and work many
+// bytes at a time, never bit by bit.
 #pragma once
 
 #include "platform/types.h"

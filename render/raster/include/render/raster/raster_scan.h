@@ -11,6 +11,8 @@
 #include "render/page_context.h"
 #include "render/raster/line_buffer.h"
 #include "render/raster/raster_object.h"
+#include "render/raster/raster_output.h"
+#include "render/raster/raster_progress.h"
 #include "render/raster/raster_rows.h"
 #include "render/scale_factors.h"
 
@@ -70,7 +72,8 @@ RasterScan RasterScanOf(const PageContext& page, INT k, const Coefficients& coef
 // The first row of the object's lines that holds ink (after Negative, when it is on).
 std::optional<std::int64_t> FirstInkRow(const RasterScan& scan);
 
-// Carried from line to line of one object. The two buffers hold B bytes each.
+// Carried from line to line of one object. The two buffers hold B bytes each; the records
+// go to `output`.
 struct RasterScanState {
   std::uint16_t skip = 0;
   bool first = true;
@@ -80,6 +83,7 @@ struct RasterScanState {
   std::int64_t lastInverted = 0;
   BYTE* line = nullptr;
   BYTE* next = nullptr;
+  RasterBlockOutput* output = nullptr;
   // `line` already holds pendingRow, built for the coming line.
   bool pending = false;
   std::int64_t pendingRow = 0;
@@ -91,9 +95,15 @@ struct RasterScanState {
 BOOL WriteRasterObjectHeader(const RasterScan& scan, std::int64_t inkRow);
 
 // The records of the line of row r; `next` is the following line's row. 0, or -1 when a
-// write fails.
+// write of the output fails.
 int WriteRasterLine(const RasterScan& scan, RasterScanState& state, std::int64_t r,
                     std::optional<std::int64_t> next, bool last);
+
+// Every line of the object, from two line buffers of the page's heap, into `output`, one
+// step of `progress` a line. The header before and the flush and end after are the
+// caller's. 0, or -1 when the buffers cannot be had or a write fails.
+int WriteRasterObjectLines(const RasterScan& scan, RasterBlockOutput& output,
+                           RasterProgress& progress);
 
 // "END;OV;", scrambled. Non-zero on success.
 BOOL WriteRasterObjectEnd(const PageContext& page);
