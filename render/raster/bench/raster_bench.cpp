@@ -64,24 +64,30 @@ void DitherPhotograph(int w, int h, Sink pixel) {
   }
 }
 
+// The bed lives until the program ends (it is never destroyed), so its prefix is removed
+// at exit.
 class BenchPrefix {
  public:
   BenchPrefix() {
     std::string pattern = (std::filesystem::temp_directory_path() / "lqbench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-    std::filesystem::create_directories(path_ + "/drive_c/WINDOWS/system32");
-    std::filesystem::create_directories(path_ + "/dosdevices");
-    std::filesystem::create_directory_symlink("../drive_c", path_ + "/dosdevices/c:");
-    ::setenv("LQ_PREFIX", path_.c_str(), 1);
-  }
-  ~BenchPrefix() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    Path() = pattern;
+    std::atexit(Remove);
+    std::filesystem::create_directories(Path() + "/drive_c/WINDOWS/system32");
+    std::filesystem::create_directories(Path() + "/dosdevices");
+    std::filesystem::create_directory_symlink("../drive_c", Path() + "/dosdevices/c:");
+    ::setenv("LQ_PREFIX", Path().c_str(), 1);
   }
 
  private:
-  std::string path_;
+  static std::string& Path() {
+    static std::string path;
+    return path;
+  }
+  static void Remove() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path(), ignored);
+  }
 };
 
 // A 600 x 400 mm page at 1000 dpi whose every kept row holds the dithered photograph.
