@@ -3,10 +3,13 @@
 #include <charconv>
 #include <sstream>
 
+#include "preview/machine_units.h"
+
 const char kMachineUsage[] =
     "usage: lqmachine [--prefix P] [--drive e] [--id N] [--flag N] [--kernel TEXT]\n"
     "                 [--version TEXT] [--window N] [--counter N] [--base SECTOR]\n"
     "                 [--stride N] [--fixed] [--free BYTES] [--log FILE]\n"
+    "                 [--preview DIR [--preview-model N] [--preview-resolution Q]]\n"
     "                 [--misbehave WHAT[,WHAT...]]\n"
     "misbehaviours: resend=K[:K...]  resend-chance=P  seed=N  silent=K  stray\n"
     "               stop=BLOCKS  vanish=BLOCKS  refuse  refuse-id  ignore-id\n"
@@ -108,6 +111,12 @@ bool ParseMachineOptions(const std::vector<std::string>& args, MachineOptions& o
       if (ok) options.driveOptions.freeBytes = bytes;
     } else if (option == "--log") {
       options.logPath = value;
+    } else if (option == "--preview") {
+      options.previewFolder = value;
+    } else if (option == "--preview-model") {
+      ok = Number(value, options.previewModel, 0, kHighestModelIndex);
+    } else if (option == "--preview-resolution") {
+      ok = Number(value, options.previewResolution, 1, 100000);
     } else if (option == "--misbehave") {
       std::istringstream list(value);
       std::string item;

@@ -1,6 +1,7 @@
 // The command line of lqmachine.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@
 struct MachineOptions {
   std::string prefix;  // empty: LQ_PREFIX, else ~/.lqusb
   char drive = 'e';
-  std::string logPath;  // empty: standard output
+  std::string logPath;        // empty: standard output
+  std::string previewFolder;  // empty: no pictures of the jobs
+  std::int32_t previewModel = 0;
+  std::int32_t previewResolution = 1000;
   FirmwareConfig firmware;
   DriveOptions driveOptions;
 };

@@ -1,13 +1,17 @@
 // lqmachine: one simulated machine on a drive of a prefix, served until SIGTERM or SIGINT.
 #include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 
 #include "firmware/simulated_machine.h"
+#include "job_previews.h"
 #include "machine_options.h"
 
 namespace {
@@ -28,7 +32,7 @@ int main(int argc, char** argv) {
   }
   if (options.prefix.empty()) options.prefix = DefaultPrefix();
 
-  // The signals are taken by sigwait below; every thread started later inherits the mask.
+  // The signals are taken by sigtimedwait below; every thread started later inherits the mask.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGTERM);
@@ -45,12 +49,29 @@ int main(int argc, char** argv) {
   }
   std::ostream& log = options.logPath.empty() ? std::cout : logFile;
   std::mutex logLock;
+  // Bumped by every log line, so the previews look at the jobs only after something happened.
+  std::atomic<unsigned> logLines = 0;
+
+  std::unique_ptr<JobPreviews> previews;
+  if (!options.previewFolder.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(options.previewFolder, error);
+    if (error) {
+      std::cerr << "lqmachine: cannot make " << options.previewFolder << ": " << error.message()
+                << "\n";
+      return 1;
+    }
+    PreviewOptions preview;
+    preview.units = *MachineUnitsForModel(options.previewModel, options.previewResolution);
+    previews = std::make_unique<JobPreviews>(options.previewFolder, preview);
+  }
 
   const unsigned id = options.firmware.machineId;
   SimulatedMachine machine(options.prefix, options.drive, options.firmware, options.driveOptions);
   machine.Firmware().SetLogSink([&](const std::string& line) {
     std::lock_guard guard(logLock);
     log << line << std::endl;
+    ++logLines;
   });
   if (!machine.Start(reason)) {
     std::cerr << "lqmachine: " << reason << "\n";
@@ -60,9 +81,20 @@ int main(int argc, char** argv) {
             << static_cast<char>(std::toupper(static_cast<unsigned char>(options.drive)))
             << ": ready" << std::endl;
 
-  int signal = 0;
-  sigwait(&stopSignals, &signal);
+  // The firmware logs under its own lock, so the jobs are drawn from here, between waits.
+  unsigned drawnAt = 0;
+  const auto drawNewJobs = [&] {
+    if (!previews || logLines == drawnAt) return;
+    drawnAt = logLines;
+    for (const std::string& line : previews->WriteNew(machine.Firmware().Jobs())) {
+      std::lock_guard guard(logLock);
+      log << line << std::endl;
+    }
+  };
+  const timespec pollInterval{0, 200 * 1000 * 1000};
+  while (sigtimedwait(&stopSignals, nullptr, &pollInterval) < 0) drawNewJobs();
   machine.Stop();
+  drawNewJobs();
   std::cout << "lqmachine: stopped" << std::endl;
   return 0;
 }

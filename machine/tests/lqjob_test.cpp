@@ -82,7 +82,38 @@ TEST_F(LqjobTest, AMissingFileFails) {
 
 TEST_F(LqjobTest, WrongUsageShowsTheUsage) {
   EXPECT_EQ(Run("show x"), 2);
-  EXPECT_EQ(err_, "usage: lqjob dump FILE\n");
+  EXPECT_EQ(err_.rfind("usage: lqjob dump FILE\n       lqjob preview FILE OUT.png", 0), 0u) << err_;
+}
+
+TEST_F(LqjobTest, PreviewWritesThePictureAndSaysWhatItDrew) {
+  const std::string file = Write("job", Scrambled("SP2;PU0,0;PD9,4;"));
+  const std::string png = folder_ + "/job.png";
+  EXPECT_EQ(Run("preview " + file + " " + png + " --dpi 1000"), 0) << err_;
+  EXPECT_EQ(out_, png +
+                      ": 10 x 5 pixels at 1000 dpi; 1 cuts, 1 travels, 0 raster lines, "
+                      "0 grade moves\n");
+  EXPECT_EQ(Read(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+  // Model 26 counts 250 units to the inch: the same moves span four times the pixels.
+  EXPECT_EQ(Run("preview " + file + " " + png + " --model 26 --dpi 1000"), 0) << err_;
+  EXPECT_EQ(out_.substr(0, out_.find(" at ")), png + ": 37 x 17 pixels");
+}
+
+TEST_F(LqjobTest, PreviewOfAMalformedFileFailsWithTheFault) {
+  const std::string file = Write("job", "PU1,2;PD3,");
+  const std::string png = folder_ + "/job.png";
+  EXPECT_EQ(Run("preview " + file + " " + png), 1);
+  EXPECT_EQ(err_, "lqjob: " + file + ": offset 10: \"PD\" ends without ';'\n");
+  EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+TEST_F(LqjobTest, PreviewRefusesBadOptions) {
+  const std::string file = Write("job", "PU1,2;");
+  const std::string png = folder_ + "/job.png";
+  for (const char* options : {"--model 32", "--model x", "--dpi 0", "--dpi -3", "--resolution 0",
+                              "--colour 1", "--dpi"}) {
+    EXPECT_EQ(Run("preview " + file + " " + png + " " + options), 2) << options;
+  }
+  EXPECT_FALSE(std::filesystem::exists(png));
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+#include "job_previews.h"
+
+#include <algorithm>
+#include <span>
+
+#include "machine/job_decoder.h"
+#include "preview/png_file.h"
+
+namespace {
+
+// The job's commands as the machine reads them: data without the sender's padding of "*",
+// a border job up to its first zero byte, a stored file as it is.
+std::span<const std::uint8_t> Commands(const ReceivedJob& job) {
+  std::span<const std::uint8_t> bytes(job.bytes);
+  if (job.kind == ReceivedKind::Border) {
+    const auto zero = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+    return bytes.first(static_cast<std::size_t>(zero - bytes.begin()));
+  }
+  if (job.kind == ReceivedKind::Data) {
+    std::size_t size = bytes.size();
+    while (size > 0 && bytes[size - 1] == '*') --size;
+    return bytes.first(size);
+  }
+  return bytes;
+}
+
+const char* KindName(ReceivedKind kind) {
+  switch (kind) {
+    case ReceivedKind::Data:
+      return "data";
+    case ReceivedKind::Border:
+      return "border";
+    case ReceivedKind::Run:
+      return "run";
+  }
+  return "job";
+}
+
+}  // namespace
+
+JobPreviews::JobPreviews(std::string folder, PreviewOptions options)
+    : folder_(std::move(folder)), options_(options) {}
+
+std::vector<std::string> JobPreviews::WriteNew(const std::vector<ReceivedJob>& jobs) {
+  std::vector<std::string> log;
+  // Only the last job can still be open; it is drawn once it has ended.
+  for (; next_ < jobs.size() && jobs[next_].end != JobEnd::Open; ++next_) {
+    const ReceivedJob& job = jobs[next_];
+    if (job.end == JobEnd::Aborted) continue;
+    const std::string number = std::to_string(next_ + 1);
+    const JobPreview preview = RenderJobPreview(DecodeJob(Commands(job)), options_);
+    if (!preview.ok()) {
+      log.push_back("preview of job " + number + ": none, " + preview.error);
+      continue;
+    }
+    const std::string path = folder_ + "/job-" + number + "-" + KindName(job.kind) + ".png";
+    std::string reason;
+    if (!WritePreviewPng(preview.image, path, reason)) {
+      log.push_back("preview of job " + number + ": cannot write " + reason);
+      continue;
+    }
+    log.push_back("preview of job " + number + ": " + path);
+  }
+  return log;
+}
