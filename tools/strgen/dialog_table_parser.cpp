@@ -31,50 +31,26 @@ struct OpenDialog {
   std::map<int, int> controlLines;  // control id -> line
 };
 
-class Parser {
+class Parser : TableReader {
  public:
-  explicit Parser(std::string_view fileName) : fileName_(fileName) {}
+  explicit Parser(std::string_view fileName) : TableReader(fileName) {}
 
   DialogParseResult Run(std::string_view content) {
-    int lineNumber = 0;
-    while (!content.empty() && error_.empty()) {
-      const std::size_t end = content.find('\n');
-      std::string_view line = content.substr(0, end);
-      content = end == std::string_view::npos ? std::string_view{} : content.substr(end + 1);
-      ++lineNumber;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      line_ = lineNumber;
-      ParseLine(line);
-    }
-    if (error_.empty() && open_) {
+    ReadLines(content, [this](std::string_view rest) { ParseLine(rest); });
+    if (!failed() && open_) {
       Fail(open_->entry.line, "dialog " + open_->entry.name + ": missing end");
     }
     DialogParseResult result;
-    if (error_.empty()) {
-      result.table = std::move(table_);
+    if (failed()) {
+      result.error = TakeError();
     } else {
-      result.error = std::move(error_);
+      result.table = std::move(table_);
     }
     return result;
   }
 
  private:
-  bool Fail(int line, const std::string& message) {
-    if (error_.empty())
-      error_ = std::string(fileName_) + ":" + std::to_string(line) + ": " + message;
-    return false;
-  }
-  bool Fail(const std::string& message) { return Fail(line_, message); }
-
-  void ParseLine(std::string_view line) {
-    for (std::size_t pos = 0; pos < line.size();) {
-      if (!DecodeUtf8(line, pos)) {
-        Fail("invalid UTF-8");
-        return;
-      }
-    }
-    std::string_view rest = SkipBlanks(line);
-    if (rest.empty() || rest.front() == '#') return;
+  void ParseLine(std::string_view rest) {
     const std::string_view keyword = TakeWord(rest);
     if (keyword == "dialog") {
       ParseDialog(rest);
@@ -128,7 +104,7 @@ class Parser {
       return;
     }
     entry.name = std::string(name);
-    entry.line = line_;
+    entry.line = line();
     if (!ExpectEnd(rest, "dialog name")) return;
     if (const auto it = names_.find(entry.name); it != names_.end()) {
       Fail("duplicate name " + entry.name + " (first at line " + std::to_string(it->second) + ")");
@@ -152,7 +128,7 @@ class Parser {
       return Fail("dialog " + open_->entry.name + ": " + what + " given twice (first at line " +
                   std::to_string(seenLine) + ")");
     }
-    seenLine = line_;
+    seenLine = line();
     return true;
   }
 
@@ -190,7 +166,7 @@ class Parser {
 
   void ParseControl(std::string_view rest) {
     DialogControl control;
-    control.line = line_;
+    control.line = line();
     if (!ParseNumber(rest, "control id", -1, 0xFFFF, control.id)) return;
     const std::string_view windowClass = TakeWord(rest);
     if (windowClass.empty()) {
@@ -210,7 +186,7 @@ class Parser {
       return;
     }
     if (control.id != -1) {
-      const auto [it, fresh] = open_->controlLines.emplace(control.id, line_);
+      const auto [it, fresh] = open_->controlLines.emplace(control.id, line());
       if (!fresh) {
         Fail("dialog " + open_->entry.name + ": control id " + std::to_string(control.id) +
              " is already used (line " + std::to_string(it->second) + ")");
@@ -314,9 +290,6 @@ class Parser {
     return Fail("unexpected text after " + after + ": '" + std::string(SkipBlanks(rest)) + "'");
   }
 
-  std::string_view fileName_;
-  int line_ = 0;
-  std::string error_;
   DialogTable table_;
   std::optional<OpenDialog> open_;
   std::map<std::string, int> names_;  // name -> line

@@ -17,48 +17,24 @@ std::optional<int> VariantIndex(std::string_view word) {
   return std::nullopt;
 }
 
-class Parser {
+class Parser : TableReader {
  public:
-  explicit Parser(std::string_view fileName) : fileName_(fileName) {}
+  explicit Parser(std::string_view fileName) : TableReader(fileName) {}
 
   ParseResult Run(std::string_view content) {
-    int lineNumber = 0;
-    while (!content.empty() && error_.empty()) {
-      const std::size_t end = content.find('\n');
-      std::string_view line = content.substr(0, end);
-      content = end == std::string_view::npos ? std::string_view{} : content.substr(end + 1);
-      ++lineNumber;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      line_ = lineNumber;
-      ParseLine(line);
-    }
-    if (error_.empty()) CloseGroup();
+    ReadLines(content, [this](std::string_view rest) { ParseLine(rest); });
+    if (!failed()) CloseGroup();
     ParseResult result;
-    if (error_.empty()) {
-      result.table = std::move(table_);
+    if (failed()) {
+      result.error = TakeError();
     } else {
-      result.error = std::move(error_);
+      result.table = std::move(table_);
     }
     return result;
   }
 
  private:
-  bool Fail(int line, const std::string& message) {
-    if (error_.empty())
-      error_ = std::string(fileName_) + ":" + std::to_string(line) + ": " + message;
-    return false;
-  }
-  bool Fail(const std::string& message) { return Fail(line_, message); }
-
-  void ParseLine(std::string_view line) {
-    for (std::size_t pos = 0; pos < line.size();) {
-      if (!DecodeUtf8(line, pos)) {
-        Fail("invalid UTF-8");
-        return;
-      }
-    }
-    std::string_view rest = SkipBlanks(line);
-    if (rest.empty() || rest.front() == '#') return;
+  void ParseLine(std::string_view rest) {
     const std::string_view keyword = TakeWord(rest);
     if (const auto variant = VariantIndex(keyword)) {
       ParseVariant(*variant, rest);
@@ -143,7 +119,7 @@ class Parser {
     if (!IsIdentifier(name)) return Fail("bad name '" + std::string(name) + "'");
     entry.id = id;
     entry.name = std::string(name);
-    entry.line = line_;
+    entry.line = line();
     return true;
   }
 
@@ -193,9 +169,6 @@ class Parser {
     return true;
   }
 
-  std::string_view fileName_;
-  int line_ = 0;
-  std::string error_;
   StringTable table_;
   std::optional<std::size_t> openGroup_;
   std::map<std::string, int> names_;             // name -> line

@@ -123,4 +123,16 @@ bool ReadTextLiteral(std::string_view line, std::size_t& pos, bool quoted, std::
   return true;
 }
 
+bool TableReader::Fail(int line, const std::string& message) {
+  if (error_.empty()) error_ = std::string(fileName_) + ":" + std::to_string(line) + ": " + message;
+  return false;
+}
+
+bool TableReader::IsValidUtf8(std::string_view line) {
+  for (std::size_t pos = 0; pos < line.size();) {
+    if (!DecodeUtf8(line, pos)) return false;
+  }
+  return true;
+}
+
 }  // namespace strgen
