@@ -36,6 +36,9 @@ bool Parse(const char* text, T& value) {
 int Dump(const char* path) {
   const DecodedJob job = DecodeJobFile(path);
   for (const JobItem& item : job.items) std::printf("%s\n", FormatJobItem(item).c_str());
+  if (job.paddingBytes != 0) {
+    std::printf("%8zu padding   %zu bytes of \"*\"\n", job.paddingOffset, job.paddingBytes);
+  }
   if (!job.ok()) {
     std::fflush(stdout);
     std::fprintf(stderr, "lqjob: %s: offset %zu: %s\n", path, job.error->offset,

@@ -8,22 +8,6 @@
 
 namespace {
 
-// The job's commands as the machine reads them: data without the sender's padding of "*",
-// a border job up to its first zero byte, a stored file as it is.
-std::span<const std::uint8_t> Commands(const ReceivedJob& job) {
-  std::span<const std::uint8_t> bytes(job.bytes);
-  if (job.kind == ReceivedKind::Border) {
-    const auto zero = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
-    return bytes.first(static_cast<std::size_t>(zero - bytes.begin()));
-  }
-  if (job.kind == ReceivedKind::Data) {
-    std::size_t size = bytes.size();
-    while (size > 0 && bytes[size - 1] == '*') --size;
-    return bytes.first(size);
-  }
-  return bytes;
-}
-
 const char* KindName(ReceivedKind kind) {
   switch (kind) {
     case ReceivedKind::Data:
@@ -48,7 +32,7 @@ std::vector<std::string> JobPreviews::WriteNew(const std::vector<ReceivedJob>& j
     const ReceivedJob& job = jobs[next_];
     if (job.end == JobEnd::Aborted) continue;
     const std::string number = std::to_string(next_ + 1);
-    const JobPreview preview = RenderJobPreview(DecodeJob(Commands(job)), options_);
+    const JobPreview preview = RenderJobPreview(DecodeJob(JobCommandBytes(job)), options_);
     if (!preview.ok()) {
       log.push_back("preview of job " + number + ": none, " + preview.error);
       continue;

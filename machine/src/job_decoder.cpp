@@ -1,5 +1,6 @@
 #include "machine/job_decoder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -26,7 +27,11 @@ class Decoder {
   explicit Decoder(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   DecodedJob Run() {
-    while (pos_ < bytes_.size() && !job_.error) Next();
+    while (pos_ < bytes_.size() && !job_.error && !AtPadding()) Next();
+    if (!job_.error && pos_ < bytes_.size()) {
+      job_.paddingOffset = pos_;
+      job_.paddingBytes = bytes_.size() - pos_;
+    }
     return std::move(job_);
   }
 
@@ -44,6 +49,12 @@ class Decoder {
   }
 
   static bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+  // Nothing but "*" from here to the end: no command and no record starts with one.
+  bool AtPadding() const {
+    return std::all_of(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_), bytes_.end(),
+                       [](std::uint8_t b) { return b == '*'; });
+  }
 
   void Next() {
     const std::size_t start = pos_;

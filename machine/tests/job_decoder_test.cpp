@@ -57,6 +57,33 @@ TEST(JobDecoder, TellsPlainFromScrambledCommandByCommand) {
   EXPECT_EQ(job.items[3].offset, 30u);
 }
 
+// A sent job's last block is padded with "*" and a stored job ends in 100 of them; row data
+// ending in "*" bytes is still row data.
+TEST(JobDecoder, AClosingRunOfStarsIsPaddingNotCommands) {
+  const Bytes stars(100, '*');
+  const Bytes rowData = Plain("**");
+  const Bytes body = Scrambled("CUT;") + Plain("BMN") + RasterHeader() + Plain("BML") +
+                     U16(static_cast<std::uint16_t>(rowData.size())) + rowData;
+  const DecodedJob job = DecodeJob(body + stars);
+  ASSERT_TRUE(job.ok()) << job.error->message;
+  EXPECT_EQ(Words(job), "~CUT BMN 4660,66,0,1,2,60 BML 2");
+  EXPECT_EQ(job.items.back().data, rowData);
+  EXPECT_EQ(job.paddingOffset, body.size());
+  EXPECT_EQ(job.paddingBytes, 100u);
+
+  const DecodedJob unpadded = DecodeJob(Scrambled("CUT;"));
+  EXPECT_EQ(unpadded.paddingBytes, 0u);
+  const DecodedJob onlyStars = DecodeJob(stars);
+  EXPECT_TRUE(onlyStars.ok());
+  EXPECT_TRUE(onlyStars.items.empty());
+  EXPECT_EQ(onlyStars.paddingBytes, 100u);
+
+  // Stars with a command behind them are no padding.
+  const DecodedJob inside = DecodeJob(Scrambled("CUT;") + Plain("**") + Scrambled("OV;"));
+  ASSERT_FALSE(inside.ok());
+  EXPECT_EQ(inside.error->offset, 4u);
+}
+
 TEST(JobDecoder, ReadsEveryArgumentAndTheThirtyTwoBitLimits) {
   const DecodedJob job = DecodeJob(Scrambled("CNP;CA1250;CMV10;PZ3;VS800;PW100,1;SP1;KOD0;KDL7;") +
                                    Plain("PU2147483647,-2147483648;"));

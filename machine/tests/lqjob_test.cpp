@@ -68,6 +68,16 @@ TEST_F(LqjobTest, DumpsOneCommandPerLine) {
   EXPECT_EQ(err_, "");
 }
 
+TEST_F(LqjobTest, AStoredJobsTrailerIsShownAsPadding) {
+  const std::string file = Write("job", "PU0,20;OV;" + std::string(100, '*'));
+  EXPECT_EQ(Run("dump " + file), 0);
+  EXPECT_EQ(out_,
+            "       0 plain     PU 0,20\n"
+            "       7 plain     OV\n"
+            "      10 padding   100 bytes of \"*\"\n");
+  EXPECT_EQ(err_, "");
+}
+
 TEST_F(LqjobTest, AMalformedFileEndsWithTheFaultAndFailure) {
   const std::string file = Write("job", "PU1,2;PD3,");
   EXPECT_EQ(Run("dump " + file), 1);

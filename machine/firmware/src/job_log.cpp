@@ -4,18 +4,15 @@
 
 #include "machine/job_decoder.h"
 
-void DecodeInto(ReceivedJob& job) {
+std::span<const std::uint8_t> JobCommandBytes(const ReceivedJob& job) {
   std::span<const std::uint8_t> bytes(job.bytes);
-  if (job.kind == ReceivedKind::Border) {
-    const auto zero = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
-    bytes = bytes.first(static_cast<std::size_t>(zero - bytes.begin()));
-  } else if (job.kind == ReceivedKind::Data) {
-    // A job never ends inside a raster block, so trailing "*" are the sender's padding.
-    std::size_t size = bytes.size();
-    while (size > 0 && bytes[size - 1] == '*') --size;
-    bytes = bytes.first(size);
-  }
-  const DecodedJob decoded = DecodeJob(bytes);
+  if (job.kind != ReceivedKind::Border) return bytes;
+  const auto zero = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+  return bytes.first(static_cast<std::size_t>(zero - bytes.begin()));
+}
+
+void DecodeInto(ReceivedJob& job) {
+  const DecodedJob decoded = DecodeJob(JobCommandBytes(job));
   job.decoded.clear();
   for (const JobItem& item : decoded.items) job.decoded.push_back(FormatJobItem(item));
   job.decodeError = decoded.error ? decoded.error->message : std::string();

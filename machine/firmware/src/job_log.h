@@ -5,8 +5,7 @@
 
 #include "firmware/machine_firmware.h"
 
-// Fills decoded and decodeError from the job's bytes: data without its padding of "*",
-// a border job up to its first zero byte, a stored file as it is.
+// Fills decoded and decodeError from the job's command bytes.
 void DecodeInto(ReceivedJob& job);
 
 // One line: kind, end and size.

@@ -7,6 +7,9 @@
 // "BMR" carry that many bytes of row data, "BMJ" and "BMU" none. The header holds six
 // 16-bit fields and eight zero bytes; a header whose last eight bytes are not zero is a
 // fault.
+//
+// A job may end in a run of "*": the padding of its last block when it was sent, or the
+// trailer of a stored job. Such a run where the next item would start ends the job.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +58,8 @@ struct JobDecodeError {
 struct DecodedJob {
   std::vector<JobItem> items;
   std::optional<JobDecodeError> error;
+  std::size_t paddingOffset = 0;  // the closing run of "*": where it starts, how long it is
+  std::size_t paddingBytes = 0;
 
   bool ok() const { return !error.has_value(); }
 };

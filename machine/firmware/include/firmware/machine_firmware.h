@@ -39,6 +39,10 @@ struct ReceivedJob {
   std::string decodeError;           // empty when the whole job was read
 };
 
+// The bytes of a received job that hold its commands: a border job up to its first zero byte
+// (the rest of its block), data and a stored file whole (the decoder knows their closing "*").
+std::span<const std::uint8_t> JobCommandBytes(const ReceivedJob& job);
+
 class MachineFirmware {
  public:
   explicit MachineFirmware(FirmwareConfig config);
