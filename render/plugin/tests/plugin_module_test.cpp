@@ -70,8 +70,11 @@ TEST(PluginModule, ExportsOnlyItsEntryPointsAndRunsNoConstructors) {
     start = end + 1;
   }
   EXPECT_EQ(exported, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject"}));
-  // Constructors of the module's own code would show as _GLOBAL__sub_I_ functions.
-  EXPECT_EQ(RunCommand(std::string("nm ") + LQUSBUNI_PATH + " | grep -c _GLOBAL__sub_I_"), "0\n");
+  // Constructors of the module's own code would show as _GLOBAL__sub_I_ functions, and
+  // processor dispatch at load time would bring the runtime's __cpu_indicator_init.
+  EXPECT_EQ(RunCommand(std::string("nm ") + LQUSBUNI_PATH +
+                       " | grep -c -E '_GLOBAL__sub_I_|__cpu_indicator_init'"),
+            "0\n");
 }
 
 TEST_F(LoadedPlugin, ClassObjectRefusals) {

@@ -3,8 +3,7 @@
 // that it never wins and the order of the rest never changes; the arrays are compacted when
 // half of them is placed. The scans go block by block: a block whose nearest distance does not
 // beat the best so far cannot change the choice, and is passed over after a loop the compiler
-// turns into vector code, built
-// also for wider vector units where the processor has them.
+// turns into vector code, built also for AVX2, which is used where the processor has it.
 #pragma once
 
 #include <cstddef>
