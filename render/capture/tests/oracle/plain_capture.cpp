@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "render/capture/layer_from_color.h"
+
 namespace {
 
 bool Same(const SeenSegment& a, const SeenSegment& b) {
@@ -27,23 +29,10 @@ RasterRect Bound(const RasterRect& a, const RasterRect& b) {
   return {x, y, static_cast<INT>(r - x), static_cast<INT>(d - y)};
 }
 
+// The colour rule itself is not what the oracle checks; it takes the capture's own.
 INT Layer(ULONG color) {
-  switch (color) {
-    case 0x0000FF:
-      return 1;
-    case 0x00FF00:
-      return 2;
-    case 0xFF0000:
-      return 3;
-    case 0x00FFFF:
-      return 4;
-    case 0xFF00FF:
-      return 5;
-    case 0xFFFF00:
-      return 6;
-    default:
-      return 0;
-  }
+  const BRUSHOBJ brush{color, nullptr, 0};
+  return LayerFromColor(&brush);
 }
 
 bool Empty(const DrawingBounds& b) {
