@@ -6,6 +6,7 @@
 #include "drawing.h"
 #include "render/capture/capture_page.h"
 #include "render/capture/drawing_hooks.h"
+#include "render/capture/layer_from_color.h"
 
 namespace {
 
@@ -14,6 +15,21 @@ constexpr ULONG kCyan = 0xFFFF00;
 
 POINTFIX P(LONG x, LONG y) {
   return TestPath::Pixel(x, y);
+}
+
+// The pen colours (0x00BBGGRR) select layers 1 to 6; black, any other colour and no brush
+// fall on layer 0.
+TEST(LayerFromColor, PenColoursSelectTheirLayersAndEverythingElseLayerZero) {
+  const struct {
+    ULONG color;
+    INT layer;
+  } cases[] = {{0x000000, 0}, {0x0000FF, 1}, {0x00FF00, 2}, {0xFF0000, 3}, {0x00FFFF, 4},
+               {0xFF00FF, 5}, {0xFFFF00, 6}, {0xFFFFFF, 0}, {0x0000FE, 0}, {0x01000000, 0}};
+  for (const auto& c : cases) {
+    const BRUSHOBJ brush{c.color, nullptr, 0};
+    EXPECT_EQ(LayerFromColor(&brush), c.layer) << std::hex << c.color;
+  }
+  EXPECT_EQ(LayerFromColor(nullptr), 0);
 }
 
 class StrokeHooksTest : public CaptureTest {
