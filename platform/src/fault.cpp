@@ -5,27 +5,27 @@
 #include <atomic>
 #include <cstddef>
 
+#include "fault_state.h"
+
 namespace {
 
-constexpr std::size_t kKinds = 5;
-
-struct FaultState {
-  std::atomic<unsigned> armedAt{0};  // 0: disarmed
-  std::atomic<unsigned> calls{0};
-};
-
-FaultState faults[kKinds];
+FaultState faults[kFaultKinds];
 
 FaultState& StateOf(LqFault kind) {
-  return faults[static_cast<std::size_t>(kind) % kKinds];
+  return faults[static_cast<std::size_t>(kind) % kFaultKinds];
 }
 
 }  // namespace
+
+FaultState& LqFaultStateOf(LqFault kind) {
+  return StateOf(kind);
+}
 
 void LqFailNth(LqFault kind, unsigned n) {
   FaultState& state = StateOf(kind);
   state.armedAt.store(0);
   state.calls.store(0);
+  state.failedAt.store(0);
   state.armedAt.store(n);
 }
 
@@ -33,6 +33,7 @@ void LqResetFaults() {
   for (FaultState& state : faults) {
     state.armedAt.store(0);
     state.calls.store(0);
+    state.failedAt.store(0);
   }
 }
 
@@ -44,5 +45,7 @@ bool LqShouldFail(LqFault kind) {
   FaultState& state = StateOf(kind);
   const unsigned call = state.calls.fetch_add(1) + 1;
   const unsigned armed = state.armedAt.load();
-  return armed != 0 && call == armed;
+  if (armed == 0 || call != armed) return false;
+  state.failedAt.store(call);
+  return true;
 }

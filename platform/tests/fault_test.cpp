@@ -1,8 +1,13 @@
 #include "platform/fault.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -49,4 +54,92 @@ TEST_F(FaultTest, CallsOfAllThreadsCountIntoOneSequence) {
   for (auto& worker : workers) worker.join();
   EXPECT_EQ(failures.load(), 1);
   EXPECT_EQ(LqFaultCount(LqFault::Allocation), 1600u);
+}
+
+struct ArmingCase {
+  const char* name;
+  const char* text;
+  bool wellFormed;
+  unsigned allocationFailsAt;  // 0: not armed
+  unsigned writeFailsAt;
+};
+
+class FaultTextTest : public FaultTest, public ::testing::WithParamInterface<ArmingCase> {};
+
+// The counts of the first `calls` calls of a kind that fail.
+std::vector<unsigned> FailingCalls(LqFault kind, unsigned calls) {
+  std::vector<unsigned> failing;
+  for (unsigned i = 1; i <= calls; ++i) {
+    if (LqShouldFail(kind)) failing.push_back(i);
+  }
+  return failing;
+}
+
+TEST_P(FaultTextTest, ArmsWhatTheTextNamesForThisProgram) {
+  const ArmingCase& c = GetParam();
+  EXPECT_EQ(LqArmFaultsFromText(c.text, "/opt/lq/bin/lqprint"), c.wellFormed);
+  auto expected = [](unsigned at) {
+    return at == 0 ? std::vector<unsigned>{} : std::vector<unsigned>{at};
+  };
+  EXPECT_EQ(FailingCalls(LqFault::Allocation, 60), expected(c.allocationFailsAt));
+  EXPECT_EQ(FailingCalls(LqFault::FileWrite, 60), expected(c.writeFailsAt));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FaultTextTest,
+    ::testing::Values(ArmingCase{"Allocation", "alloc:15", true, 15, 0},
+                      ArmingCase{"TwoKinds", "alloc:2,write:49", true, 2, 49},
+                      ArmingCase{"ThisProgram", "lqprint:write:3", true, 0, 3},
+                      ArmingCase{"ThisProgramAsExe", "LQPRINT.EXE:alloc:1", true, 1, 0},
+                      ArmingCase{"AnotherProgram", "output:write:3", true, 0, 0},
+                      ArmingCase{"MixedPrograms", "output:alloc:1,lqprint:alloc:7", true, 7, 0},
+                      ArmingCase{"LaterEntryWins", "alloc:3,alloc:5", true, 5, 0},
+                      ArmingCase{"UnknownKind", "memory:3,write:2", false, 0, 2},
+                      ArmingCase{"ZeroCall", "alloc:0", false, 0, 0},
+                      ArmingCase{"NotANumber", "alloc:x1", false, 0, 0},
+                      ArmingCase{"NoCall", "alloc", false, 0, 0},
+                      ArmingCase{"EmptyProgram", ":alloc:1", false, 0, 0},
+                      ArmingCase{"HugeCall", "alloc:99999999999", false, 0, 0}),
+    [](const ::testing::TestParamInfo<ArmingCase>& c) { return c.param.name; });
+
+// The whole path a sweep takes: the environment arms a started program, and the counts
+// file tells how many calls it made and which one failed.
+class FaultEnvironmentTest : public FaultTest {
+ protected:
+  std::string Run(const std::string& environment) {
+    const std::string command = environment + " " FAULT_PROBE_PATH " 2>&1";
+    std::string said;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "cannot start";
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) said += buffer;
+    pclose(pipe);
+    return said;
+  }
+  std::string countsFile_ = ::testing::TempDir() + "fault_counts_" + std::to_string(getpid());
+  void TearDown() override {
+    std::remove(countsFile_.c_str());
+    FaultTest::TearDown();
+  }
+  std::string Counts() {
+    std::ifstream in(countsFile_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(FaultEnvironmentTest, ArmsTheNamedProgramAndReportsItsCounts) {
+  const std::string counts = "LQ_FAIL_COUNTS=" + countsFile_;
+  EXPECT_EQ(Run("LQ_FAIL=fault_probe:alloc:3 " + counts), "alloc 3 failed\n");
+  EXPECT_EQ(Run("LQ_FAIL=heap:1 " + counts), "heap failed\n");
+  EXPECT_EQ(Run("LQ_FAIL=output:alloc:1 " + counts), "");
+  EXPECT_EQ(Counts(),
+            "fault_probe alloc=4 write=0 volume=0 process=0 heap=1 failed=alloc:3\n"
+            "fault_probe alloc=0 write=0 volume=0 process=0 heap=1 failed=heap:1\n"
+            "fault_probe alloc=4 write=0 volume=0 process=0 heap=1 failed=none\n");
+}
+
+TEST_F(FaultEnvironmentTest, MalformedTextIsReportedAndTheRestStillArmed) {
+  EXPECT_EQ(Run("LQ_FAIL=alloc:2,bogus"),
+            "LQ_FAIL: \"alloc:2,bogus\": entries other than [PROGRAM:]KIND:N are ignored\n"
+            "alloc 2 failed\n");
 }
