@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "child_window.h"
 #include "platform/error.h"
 #include "platform/text.h"
 
@@ -172,6 +173,7 @@ HWND CreateDialogIndirectParamW(HINSTANCE, const LqDialogTemplate* dialog, HWND,
     const LqDialogItem& item = dialog->items[i];
     const HWND control = LqCreateMessageWindow(ControlProcedure);
     if (control == nullptr) continue;
+    lq::MarkChildWindow(control);
     Control made;
     made.dialog = window;
     made.id = item.id;

@@ -14,7 +14,9 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
+#include "child_window.h"
 #include "platform/error.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
@@ -42,6 +44,7 @@ struct Window {
   DWORD owner = 0;
   LONG_PTR userData = 0;
   LONG_PTR dialogUser = 0;
+  bool child = false;
 };
 
 struct Windows {
@@ -236,6 +239,37 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index) {
   }
   return index == DWLP_USER ? found->dialogUser : found->userData;
 }
+
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM parameter) {
+  if (callback == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<HWND> topLevel;
+  {
+    Windows& state = State();
+    std::lock_guard lock(state.mutex);
+    // Handles grow with every window made, so the map's order is the order of creation.
+    for (const auto& [key, window] : state.windows) {
+      if (!window.child) topLevel.push_back(reinterpret_cast<HWND>(key));
+    }
+  }
+  for (const HWND window : topLevel) {
+    if (IsWindow(window) && !callback(window, parameter)) return FALSE;
+  }
+  return TRUE;
+}
+
+namespace lq {
+
+void MarkChildWindow(HWND window) {
+  Windows& state = State();
+  std::lock_guard lock(state.mutex);
+  const auto it = state.windows.find(KeyOf(window));
+  if (it != state.windows.end()) it->second.child = true;
+}
+
+}  // namespace lq
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const DWORD me = MyQueue().thread;

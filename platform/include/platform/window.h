@@ -17,6 +17,9 @@
 //   GetMessageW/PeekMessageW (or while it waits in a SendMessageW of its own), and waits for
 //   the result. A window destroyed, or an owner thread that ends, before handling it gives
 //   0. A bad window: 0 with ERROR_INVALID_WINDOW_HANDLE.
+// - EnumWindows: the process's top-level windows (every window but the controls of a
+//   dialog), oldest first, from a snapshot taken at the call; windows destroyed meanwhile
+//   are skipped. FALSE as soon as the callback returns FALSE.
 // A thread gets its queue at its first call of any of these (as on the target); the
 // queue goes when the thread ends. Posted messages of a window are dropped when it is
 // destroyed.
@@ -58,6 +61,7 @@ struct MSG {
 using LPMSG = MSG*;
 
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+using WNDENUMPROC = BOOL (*)(HWND window, LPARAM parameter);
 
 // A window with a procedure, owned by the calling thread; null with the last error when
 // `procedure` is null (ERROR_INVALID_PARAMETER).
@@ -67,6 +71,7 @@ LQ_PLATFORM_API BOOL IsWindow(HWND window);
 LQ_PLATFORM_API DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);
 LQ_PLATFORM_API LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
 LQ_PLATFORM_API LONG_PTR GetWindowLongPtrW(HWND window, int index);
+LQ_PLATFORM_API BOOL EnumWindows(WNDENUMPROC callback, LPARAM parameter);
 
 LQ_PLATFORM_API BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LQ_PLATFORM_API BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,9 +2,7 @@
 #pragma once
 
 #include "link/usb_dev_manager.h"
-
-inline constexpr DWORD DBT_DEVICEARRIVAL = 0x8000;
-inline constexpr DWORD DBT_DEVICEREMOVECOMPLETE = 0x8004;
+#include "platform/device_change.h"
 
 struct DriveChange {
   CUsbDevManager* manager;
