@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "core_device.h"
 #include "page_description.h"
@@ -28,8 +30,17 @@ void PrintUsage(std::FILE* to) {
       "      --no-banding       render each page in one piece and send it whole\n"
       "      --resolution DPI   print at this resolution instead of the printer's\n"
       "      --save-job FILE    keep a copy of each page's job (page 2 on: FILE.2, ...)\n"
-      "      --plugin PATH      the rendering plug-in (default: the built liblqusbuni.so)\n",
+      "      --plugin PATH      the rendering plug-in (default: ../lib/lqusb/liblqusbuni.so from\n"
+      "                         this program, or $LQ_RENDER_PLUGIN)\n",
       to);
+}
+
+// The plug-in lies at the same place relative to this program in the build tree and once
+// installed.
+std::string PluginBesideProgram() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return (program.parent_path() / LQUSBUNI_FROM_PROGRAM).lexically_normal().string();
 }
 
 bool ParseCount(const char* text, long low, long high, long& value) {
@@ -43,7 +54,7 @@ bool ParseCount(const char* text, long low, long high, long& value) {
 int main(int argc, char** argv) {
   PrintOptions options;
   const char* plugin = std::getenv("LQ_RENDER_PLUGIN");
-  options.pluginPath = plugin != nullptr ? plugin : LQUSBUNI_PATH;
+  options.pluginPath = plugin != nullptr ? plugin : PluginBesideProgram();
   enum { kBand = 256, kNoBanding, kResolution, kSaveJob, kPlugin };
   const option longOptions[] = {{"printer", required_argument, nullptr, 'p'},
                                 {"option", required_argument, nullptr, 'o'},

@@ -144,6 +144,7 @@ struct Malformed {
   Bytes bytes;
   std::size_t offset;
   const char* message;  // part of the message
+  friend void PrintTo(const Malformed& c, std::ostream* os) { *os << c.name; }
 };
 
 class JobDecoderFault : public ::testing::TestWithParam<Malformed> {};

@@ -62,6 +62,7 @@ struct ArmingCase {
   bool wellFormed;
   unsigned allocationFailsAt;  // 0: not armed
   unsigned writeFailsAt;
+  friend void PrintTo(const ArmingCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class FaultTextTest : public FaultTest, public ::testing::WithParamInterface<ArmingCase> {};

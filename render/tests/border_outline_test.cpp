@@ -13,12 +13,20 @@ struct Outline {
   std::int32_t model;
   std::int32_t locating;
   std::string expected;
+  friend void PrintTo(const Outline& c, std::ostream* os) {
+    *os << "model " << c.model << ", locating " << c.locating;
+  }
 };
 
 std::string Repeat(const std::string& words, int times) {
   std::string all;
   for (int i = 0; i < times; ++i) all += words + " ";
   return all;
+}
+
+std::string LocatingName(const ::testing::TestParamInfo<Outline>& c) {
+  return c.param.locating < 0 ? "LocatingMinus" + std::to_string(-c.param.locating)
+                              : "Locating" + std::to_string(c.param.locating);
 }
 
 class BorderOutlineTest : public JobTest, public ::testing::WithParamInterface<Outline> {};
@@ -43,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         Outline{0, 3, "PU 100,15148 PD 100,15548 PD 400,15548 PD 400,15148 PD 100,15148 OV"},
         Outline{0, 4, kAbsoluteTopLeft + " PU 250,15348 OV"},
         Outline{0, 5, kAbsoluteTopLeft + " PU 0,0 OV"}, Outline{0, 6, "PU 0,0 OV"},
-        Outline{0, -1, "PU 0,0 OV"}));
+        Outline{0, -1, "PU 0,0 OV"}),
+    LocatingName);
 
 // Model 14: relative moves of eight fine steps per coarse unit, split at 15000.
 const std::string kRelativeTopLeft = "PU 100,15548 DD 2400,0 DD 0,-3200 DD -2400,0 DD 0,3200";
@@ -56,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         Outline{14, 3, "PU 100,15148 DD 0,3200 DD 2400,0 DD 0,-3200 DD -2400,0 OV"},
         Outline{14, 4, kRelativeTopLeft + " DU 1200,-1600 OV"},
         Outline{14, 5, kRelativeTopLeft + " " + Repeat("DU -96,-15000", 8) + "DU -32,-4384 OV"},
-        Outline{14, 6, "PU 0,0 OV"}, Outline{14, 99, "PU 0,0 OV"}));
+        Outline{14, 6, "PU 0,0 OV"}, Outline{14, 99, "PU 0,0 OV"}),
+    LocatingName);
 
 // Model 25: per-path family with swapped axes, Y = 600 mm at 500 per inch = 11811.
 const std::string kPerPathTopLeft = "PU 100,11611 DD 2400,0 DD 0,-3200 DD -2400,0 DD 0,3200";
@@ -68,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Outline{25, 3, "PU 100,11211 DD 0,3200 DD 2400,0 DD 0,-3200 DD -2400,0 OV"},
                       Outline{25, 4, kPerPathTopLeft + " PU 250,11411 OV"},
                       Outline{25, 5, kPerPathTopLeft + " PU 0,0 OV"}, Outline{25, 6, "PU 0,0 OV"},
-                      Outline{25, -7, "PU 0,0 OV"}));
+                      Outline{25, -7, "PU 0,0 OV"}),
+    LocatingName);
 
 using BorderLegTest = JobTest;
 

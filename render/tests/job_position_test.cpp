@@ -29,6 +29,7 @@ struct Position {
   const char* coefficientY;
   const char* rotaryDiameter;  // nullptr: rotary off
   const char* expected;
+  friend void PrintTo(const Position& c, std::ostream* os) { *os << c.expected; }
 };
 
 class JobPositionCase : public JobTest, public ::testing::WithParamInterface<Position> {};

@@ -17,6 +17,7 @@ struct Writer {
   const char* name;
   Arrange arrange;
   BOOL (*write)(const PageContext&);
+  friend void PrintTo(const Writer& c, std::ostream* os) { *os << c.name; }
 };
 
 class WriteFailureTest : public JobTest, public ::testing::WithParamInterface<Writer> {};

@@ -20,6 +20,7 @@ struct MalformedCase {
   const char* what;
   std::string input;
   const char* message;
+  friend void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class MalformedTable : public testing::TestWithParam<MalformedCase> {};

@@ -75,6 +75,9 @@ struct RelativeCase {
   std::int32_t model;
   std::int32_t resolution;
   std::int32_t fine;  // steps per coarse unit
+  friend void PrintTo(const RelativeCase& c, std::ostream* os) {
+    *os << "model " << c.model << " at " << c.resolution << " dpi";
+  }
 };
 
 class RelativeMoveTest : public ::testing::TestWithParam<RelativeCase> {};
@@ -116,6 +119,9 @@ struct RasterCase {
   bool topToBottom;
   std::int64_t second;  // row of the backward line
   std::int64_t third;   // row of the line after a skip of 2
+  friend void PrintTo(const RasterCase& c, std::ostream* os) {
+    *os << (c.topToBottom ? "top to bottom" : "bottom to top");
+  }
 };
 
 class RasterRowsTest : public ::testing::TestWithParam<RasterCase> {};
