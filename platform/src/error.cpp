@@ -54,6 +54,11 @@ DWORD LqErrorFromErrno(int err) {
       return ERROR_WRITE_FAULT;
     case ENOTSUP:
       return ERROR_NOT_SUPPORTED;
+    case ENXIO:
+    case ENODEV:
+      return ERROR_DEVICE_NOT_CONNECTED;  // a device that was unplugged
+    case ENOMEDIUM:
+      return ERROR_NOT_READY;
     default:
       return ERROR_INVALID_FUNCTION;
   }

@@ -1,16 +1,16 @@
-// Volume handles. A device or image is read and written in place with positioned
-// transfers; a simulator's endpoint gets one request per transfer and answers it before
-// the next is sent.
+// Volume handles. A block device is read and written around the page cache
+// (block_device.h), an image in place with positioned transfers; a simulator's endpoint
+// gets one request per transfer and answers it before the next is sent.
 #include "platform/volume.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <map>
 #include <vector>
 
 #include "platform/error.h"
@@ -24,19 +24,9 @@
 namespace lq {
 namespace {
 
-// Locks of devices and images, among this process's handles.
-struct DeviceLocks {
-  std::mutex mutex;
-  std::map<std::pair<dev_t, ino_t>, const Volume*> holders;
-};
-
-DeviceLocks& Locks() {
-  static auto* locks = new DeviceLocks;
-  return *locks;
-}
-
-std::pair<dev_t, ino_t> KeyOf(const Volume& volume) {
-  return {volume.identity.device, volume.identity.inode};
+// The descriptor of a device or image.
+int HostDescriptor(const Volume& volume) {
+  return volume.block.fd >= 0 ? volume.block.fd : volume.fd;
 }
 
 bool Aligned(std::uint64_t value) {
@@ -87,7 +77,7 @@ bool CheckTransfer(const Volume& volume, const void* buffer, DWORD bytes, DWORD 
   return true;
 }
 
-std::int64_t DeviceSize(int fd) {
+std::int64_t DeviceSize(int fd) {  // BLKGETSIZE64 for a block device
   struct stat info {};
   if (::fstat(fd, &info) != 0) return -1;
   if (S_ISBLK(info.st_mode)) {
@@ -112,39 +102,44 @@ bool KnownRequest(DWORD code) {
   }
 }
 
-// A request on a device or image of this computer.
-DWORD ControlDevice(Volume& volume, DWORD code) {
-  DeviceLocks& locks = Locks();
+// A request on a device or image of this computer. The volume lock is an exclusive flock
+// on the handle's own descriptor, so it holds against every other handle, of this process
+// or another, and goes with the handle.
+DWORD ControlDevice(Volume& volume, DWORD code, const void* input) {
+  const int fd = HostDescriptor(volume);
+  const bool device = volume.block.fd >= 0;
   switch (code) {
-    case FSCTL_LOCK_VOLUME: {
-      std::lock_guard lock(locks.mutex);
-      auto [it, inserted] = locks.holders.emplace(KeyOf(volume), &volume);
-      return inserted || it->second == &volume ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
-    }
-    case FSCTL_UNLOCK_VOLUME: {
-      std::lock_guard lock(locks.mutex);
-      const auto it = locks.holders.find(KeyOf(volume));
-      if (it == locks.holders.end() || it->second != &volume) return ERROR_NOT_LOCKED;
-      locks.holders.erase(it);
+    case FSCTL_LOCK_VOLUME:
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        return errno == EWOULDBLOCK ? ERROR_ACCESS_DENIED : LqErrorFromErrno(errno);
+      }
+      volume.locked = true;
       return ERROR_SUCCESS;
-    }
+    case FSCTL_UNLOCK_VOLUME:
+      if (!volume.locked) return ERROR_NOT_LOCKED;
+      ::flock(fd, LOCK_UN);
+      volume.locked = false;
+      return ERROR_SUCCESS;
     case IOCTL_STORAGE_RESET_DEVICE:
-      return ::fsync(volume.fd) == 0 ? ERROR_SUCCESS : LqErrorFromErrno(errno);
+    case FSCTL_DISMOUNT_VOLUME:
+      if (device) return FlushBlockDevice(volume.block);
+      return ::fsync(fd) == 0 ? ERROR_SUCCESS : LqErrorFromErrno(errno);
+    case IOCTL_STORAGE_MEDIA_REMOVAL:
+      if (!device) return ERROR_SUCCESS;
+      return AllowRemoval(volume.block,
+                          static_cast<const PREVENT_MEDIA_REMOVAL*>(input)->PreventMediaRemoval);
+    case IOCTL_STORAGE_EJECT_MEDIA:
+      return device ? EjectBlockDevice(volume.block) : ERROR_SUCCESS;
     default:
-      return ERROR_SUCCESS;  // dismount, media removal and eject leave the data as it is
+      return ERROR_SUCCESS;
   }
 }
 
 }  // namespace
 
 Volume::~Volume() {
-  if (!endpoint) {
-    DeviceLocks& locks = Locks();
-    std::lock_guard lock(locks.mutex);
-    const auto it = locks.holders.find(KeyOf(*this));
-    if (it != locks.holders.end() && it->second == this) locks.holders.erase(it);
-  }
   if (fd >= 0) ::close(fd);
+  if (block.fd >= 0) ::close(block.fd);
 }
 
 char VolumeLetter(std::u16string_view name) {
@@ -180,7 +175,16 @@ HANDLE OpenVolume(char letter, DWORD access, DWORD disposition) {
       SetLastError(err == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_NOT_READY);
       return INVALID_HANDLE_VALUE;
     }
-  } else if (S_ISBLK(info.st_mode) || S_ISREG(info.st_mode)) {
+  } else if (S_ISBLK(info.st_mode)) {
+    const DWORD status = OpenBlockDevice(path, letter, (access & GENERIC_READ) != 0,
+                                         (access & GENERIC_WRITE) != 0, volume->block);
+    if (status != ERROR_SUCCESS) {
+      SetLastError(status);
+      return INVALID_HANDLE_VALUE;
+    }
+  } else if (S_ISREG(info.st_mode)) {
+    // An image file: every process reaches it through the same page cache, so a change
+    // made through another descriptor is seen without going around the cache.
     const bool writes = (access & GENERIC_WRITE) != 0;
     const bool reads = (access & GENERIC_READ) != 0;
     const int mode = writes ? (reads ? O_RDWR : O_WRONLY) : O_RDONLY;
@@ -220,6 +224,14 @@ BOOL ReadVolume(Volume& volume, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesR
     }
     done = static_cast<DWORD>(std::min<std::size_t>(reply.size(), bytesToRead));
     std::copy(reply.begin(), reply.begin() + done, static_cast<std::uint8_t*>(buffer));
+  } else if (volume.block.fd >= 0) {
+    std::uint32_t got = 0;
+    const DWORD status = ReadBlockDevice(volume.block, volume.position, buffer, bytesToRead, got);
+    if (status != ERROR_SUCCESS) {
+      SetLastError(status);
+      return FALSE;
+    }
+    done = got;
   } else {
     auto* bytes = static_cast<char*>(buffer);
     while (done < bytesToRead) {
@@ -256,6 +268,14 @@ BOOL WriteVolume(Volume& volume, LPCVOID buffer, DWORD bytesToWrite, LPDWORD byt
       return FALSE;
     }
     done = std::min<DWORD>(response.count, bytesToWrite);
+  } else if (volume.block.fd >= 0) {
+    std::uint32_t put = 0;
+    const DWORD status = WriteBlockDevice(volume.block, volume.position, buffer, bytesToWrite, put);
+    if (status != ERROR_SUCCESS) {
+      SetLastError(status);
+      return FALSE;
+    }
+    done = put;
   } else {
     const auto* bytes = static_cast<const char*>(buffer);
     while (done < bytesToWrite) {
@@ -288,7 +308,7 @@ DWORD SeekVolume(Volume& volume, LONG distance, LONG* distanceHigh, DWORD moveMe
   if (moveMethod == FILE_CURRENT) {
     base = static_cast<std::int64_t>(volume.position);
   } else if (moveMethod == FILE_END && !volume.endpoint) {
-    base = DeviceSize(volume.fd);
+    base = DeviceSize(HostDescriptor(volume));
     if (base < 0) {
       SetLastError(LqErrorFromErrno(errno));
       return INVALID_SET_FILE_POINTER;
@@ -324,7 +344,7 @@ BOOL FlushVolume(Volume& volume) {
     SetLastError(ERROR_DEVICE_NOT_CONNECTED);
     return FALSE;
   }
-  if (::fsync(volume.fd) != 0) {
+  if (::fsync(HostDescriptor(volume)) != 0) {
     SetLastError(LqErrorFromErrno(errno));
     return FALSE;
   }
@@ -375,7 +395,8 @@ BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD 
       if (bytesReturned != nullptr) *bytesReturned = copied;
     }
   } else {
-    status = lq::ControlDevice(*volume, ioControlCode);
+    std::lock_guard lock(volume->io);
+    status = lq::ControlDevice(*volume, ioControlCode, inBuffer);
   }
   if (status != ERROR_SUCCESS) {
     SetLastError(status);

@@ -3,17 +3,25 @@
 // calls on the handle): OPEN_EXISTING only (other dispositions ERROR_ACCESS_DENIED), an
 // unknown letter or a drive without a volume device ERROR_FILE_NOT_FOUND, a simulated
 // volume whose server is gone ERROR_NOT_READY. The prefix's dosdevices/<letter>:: is
-// either a block device or an image file (a real machine's or a plain test volume, read
-// and written in place) or a Unix socket served by the machine simulator (see
-// volume_endpoint.h), through which every transfer and control request reaches the
-// simulator in order. "\\.\X:\name" is a file on drive X:, not the volume.
+// a block device (a real machine's drive, or a loop device over a machine's image), an
+// image file (a plain test volume, read and written in place) or a Unix socket served by
+// the machine simulator (see volume_endpoint.h), through which every transfer and control
+// request reaches the simulator in order. "\\.\X:\name" is a file on drive X:, not the
+// volume.
 // Transfers on a volume handle must be whole 512-byte sectors at sector-aligned offsets
 // (ERROR_INVALID_PARAMETER otherwise), as real volumes demand; the buffer's own address
 // is not checked. SetFilePointer works with FILE_BEGIN and FILE_CURRENT (FILE_END needs an
-// image or block device); GetFileSize fails with ERROR_INVALID_FUNCTION. A device or image
-// is written synchronously (each write reaches it before WriteFile returns), without the
-// host's direct I/O. A lost simulator connection fails transfers with
-// ERROR_DEVICE_NOT_CONNECTED.
+// image or block device, whose size is BLKGETSIZE64); GetFileSize fails with
+// ERROR_INVALID_FUNCTION. Every write reaches the device, image or simulator before
+// WriteFile returns. A block device is read and written around the page cache (O_DIRECT
+// through an aligned buffer, O_DSYNC), so a sector the machine rewrote is read as it is on
+// the medium; one whose logical sectors (BLKSSZGET) are larger than 512 bytes is read and
+// written in whole logical sectors. The kernel's refusal to open a block device (no
+// permission, a write-protected medium) is said on stderr with the device's name.
+// A lost simulator connection fails transfers with ERROR_DEVICE_NOT_CONNECTED; a device
+// whose medium went away reads nothing and fails writes (ERROR_DISK_FULL past its new end,
+// ERROR_READ_FAULT / ERROR_WRITE_FAULT for a failing one, ERROR_DEVICE_NOT_CONNECTED once
+// the kernel dropped it).
 //
 // DeviceIoControl (synchronous only; `returned` may be null) supports FSCTL_LOCK_VOLUME,
 // FSCTL_UNLOCK_VOLUME, FSCTL_DISMOUNT_VOLUME, IOCTL_STORAGE_MEDIA_REMOVAL (input: a
@@ -23,7 +31,16 @@
 // handle holds locked fails with ERROR_ACCESS_DENIED; unlocking one that is not locked by
 // this handle fails with ERROR_NOT_LOCKED; closing a handle releases its lock. For a
 // simulated volume the simulator's server keeps the lock (across processes) and may refuse
-// any request; for a device or image the lock is kept among this process's handles.
+// any request. On a block device or image:
+// - the lock is an exclusive flock of the handle's descriptor (across processes; udev
+//   leaves a whole disk alone while it is held);
+// - FSCTL_DISMOUNT_VOLUME and IOCTL_STORAGE_RESET_DEVICE flush: syncfs of every file
+//   system mounted from the device (so files stored on the drive are on the medium), fsync,
+//   and BLKFLSBUF (dropping stale buffers; passed over without CAP_SYS_ADMIN). The file
+//   system stays mounted: unmounting is left to the computer's user;
+// - IOCTL_STORAGE_MEDIA_REMOVAL is SCSI_IOCTL_DOORLOCK or SCSI_IOCTL_DOORUNLOCK;
+// - IOCTL_STORAGE_EJECT_MEDIA flushes, then CDROMEJECT (START STOP UNIT on a USB disk);
+// - a device without the mechanism (a loop device) and an image take the last two as done.
 // A failure can be injected (LqFault::VolumeRequest): the request then fails with
 // ERROR_GEN_FAILURE without reaching the volume.
 #pragma once
