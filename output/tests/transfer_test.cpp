@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "command/scramble.h"
@@ -331,4 +333,28 @@ TEST(JobPosition, PlainScrambledAndShort) {
     ParseJobPosition(reinterpret_cast<const BYTE*>(c.bytes.data()), c.bytes.size(), position);
     EXPECT_TRUE(std::equal(c.position.begin(), c.position.end(), position));
   }
+}
+
+TEST_F(TransferTest, ReportsStillQueuedWhenTheMachinesGoAreReadWhileTheirRecordsLive) {
+  // A window busy elsewhere takes the border job's reports only after the worker ended and
+  // the case moves on; they point into the manager of the case, which must still be there.
+  AddMachine('e', Window(4));
+  ASSERT_EQ(Scan(), 1);
+  DeviceRecord& device = Device(1);
+  device.borderCommand = "BORDER";
+  ASSERT_EQ(BorderJobHandshake(device), kHandshakeDone);
+  constexpr std::chrono::milliseconds kHeld(400);
+  window_->HoldReports(kHeld);
+  device.notifyWindow = window_->Handle();
+  ASSERT_TRUE(StartWorker(*manager_, BorderSendWorker, &device));
+  ResetMachines();
+  std::this_thread::sleep_for(kHeld);  // the held window reads its reports in this time
+  // The fresh window and manager serve the next case.
+  const std::string job = MakeJob(700);
+  WriteJob(job);
+  MachineFirmware& firmware = AddMachine('e', Window(4));
+  ASSERT_EQ(Scan(), 1);
+  ASSERT_EQ(StartDataJob(Device(1)), kHandshakeDone);
+  ASSERT_TRUE(window_->WaitFor(kTransferDataSent));
+  EXPECT_EQ(firmware.Jobs().back().bytes, Padded(job));
 }

@@ -36,6 +36,10 @@ ReportWindow::~ReportWindow() {
 LRESULT ReportWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<ReportWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return 0;
+  if (message == kHoldReports) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(wParam));
+    return 0;
+  }
   if (message == WM_DEVICES_CHANGED) {
     std::lock_guard guard(self->lock_);
     ++self->devicesChanged_;
@@ -113,17 +117,25 @@ void LinkTest::SetUp() {
 }
 
 void LinkTest::TearDown() {
-  manager_.reset();
+  // The window goes first: the reports still queued for it point into the manager, and it
+  // reads each one as it takes it. Workers that report later find no window.
   window_.reset();
+  manager_.reset();
   machines_.clear();
   TempPrefixTest::TearDown();
 }
 
 void LinkTest::ResetMachines() {
+  window_.reset();  // first, as at the end of a test
   manager_.reset();
   machines_.clear();
   std::filesystem::remove_all(PrefixFile("drives"));
   manager_ = std::make_unique<CUsbDevManager>();
+  window_ = std::make_unique<ReportWindow>();
+}
+
+void ReportWindow::HoldReports(std::chrono::milliseconds duration) {
+  PostMessageW(window_, kHoldReports, static_cast<WPARAM>(duration.count()), 0);
 }
 
 MachineFirmware& LinkTest::AddMachine(char letter, FirmwareConfig config, DriveOptions options) {

@@ -2,6 +2,7 @@
 // collects the transfer workers' reports.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -32,8 +33,12 @@ class ReportWindow {
   std::vector<WPARAM> Codes() const;
   std::vector<Report> Reports() const;
   int DevicesChanged() const;
+  // Keeps the reports that come next waiting in the queue for that long (real time), as a
+  // window busy elsewhere would.
+  void HoldReports(std::chrono::milliseconds duration);
 
  private:
+  static constexpr UINT kHoldReports = WM_USER + 1;
   static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Keep(const Report& report);
 
@@ -54,7 +59,7 @@ class LinkTest : public TempPrefixTest {
   // A machine on a drive of the prefix, serving until the test ends.
   MachineFirmware& AddMachine(char letter, FirmwareConfig config = {}, DriveOptions options = {});
   SimulatedMachine& Machine(std::size_t index) { return *machines_[index]; }
-  // A fresh device manager and no machines, for the next case of a table.
+  // A fresh device manager and report window and no machines, for the next case of a table.
   void ResetMachines();
 
   // The rendering plug-in's job data file in the system directory.
