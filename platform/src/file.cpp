@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -426,6 +427,59 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
   if (!lq::ReplaceFile(targetPath, bytes, failIfExists != FALSE, mode, err)) {
     SetLastError(err == EEXIST ? ERROR_FILE_EXISTS : CreateError(err));
     return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
+  if ((flags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::string sourcePath;
+  std::string targetPath;
+  if (!MapPath(existingFileName, sourcePath) || !MapPath(newFileName, targetPath)) return FALSE;
+  std::lock_guard lock(lq::OpenFilesMutex());
+  lq::FileIdentity source{};
+  bool isFolder = false;
+  int err = 0;
+  if (!IdentityOf(sourcePath, source, isFolder, err)) {
+    SetLastError(MissingError(sourcePath, err));
+    return FALSE;
+  }
+  if (isFolder) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (!lq::DeleteIsShared(source)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return FALSE;
+  }
+  lq::FileIdentity target{};
+  if (IdentityOf(targetPath, target, isFolder, err)) {
+    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) {
+      SetLastError(ERROR_ALREADY_EXISTS);
+      return FALSE;
+    }
+    if (isFolder) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    if (!lq::DeleteIsShared(target)) {
+      SetLastError(ERROR_SHARING_VIOLATION);
+      return FALSE;
+    }
+  }
+  if (::rename(sourcePath.c_str(), targetPath.c_str()) != 0) {
+    SetLastError(errno == EXDEV ? ERROR_NOT_SAME_DEVICE : CreateError(errno));
+    return FALSE;
+  }
+  if ((flags & MOVEFILE_WRITE_THROUGH) != 0) {
+    const int fd = ::open(lq::ParentFolder(targetPath).c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
   }
   return TRUE;
 }

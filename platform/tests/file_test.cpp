@@ -296,6 +296,47 @@ TEST_F(FileTest, CopyFileCopiesBytesAndHonoursFailIfExists) {
   EXPECT_FALSE(Exists("drive_c/x"));
 }
 
+TEST_F(FileTest, MoveFileRenamesInOneStepAndReplacesOnlyWhenAsked) {
+  WriteText("drive_c/new.tmp", "whole new");
+  WriteText("drive_c/job", "old");
+  SetLastError(kPrimed);
+  EXPECT_FALSE(MoveFileExW(u"C:\\new.tmp", u"C:\\job", 0));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(ReadText("drive_c/job"), "old");
+
+  // A reader that does not share deletion keeps its file where it is.
+  const HANDLE reader = Open(u"C:\\job", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  SetLastError(kPrimed);
+  EXPECT_FALSE(MoveFileExW(u"C:\\new.tmp", u"C:\\JOB", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+  CloseHandle(reader);
+
+  EXPECT_TRUE(
+      MoveFileExW(u"C:\\NEW.TMP", u"C:\\job", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  EXPECT_EQ(ReadText("drive_c/job"), "whole new");
+  EXPECT_FALSE(Exists("drive_c/new.tmp"));
+  EXPECT_TRUE(MoveFileExW(u"C:\\job", u"C:\\renamed", 0));
+  EXPECT_EQ(ReadText("drive_c/renamed"), "whole new");
+
+  const struct {
+    const char16_t* from;
+    const char16_t* to;
+    DWORD flags;
+    DWORD error;
+  } cases[] = {
+      {u"C:\\missing", u"C:\\x", 0, ERROR_FILE_NOT_FOUND},
+      {u"C:\\renamed", u"C:\\nowhere\\x", 0, ERROR_PATH_NOT_FOUND},
+      {u"C:\\WINDOWS", u"C:\\x", 0, ERROR_ACCESS_DENIED},
+      {u"C:\\renamed", u"C:\\x", 0x2 /* copy allowed */, ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& c : cases) {
+    SetLastError(kPrimed);
+    EXPECT_FALSE(MoveFileExW(c.from, c.to, c.flags));
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+  EXPECT_FALSE(Exists("drive_c/x"));
+}
+
 TEST_F(FileTest, FlushCancelAndEndOfFileNeedAnOpenHandleWithTheRightAccess) {
   const HANDLE writer = Open(u"C:\\f.txt", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
   ASSERT_TRUE(Write(writer, "0123456789"));

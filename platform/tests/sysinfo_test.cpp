@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/error.h"
 #include "platform_testing/temp_prefix.h"
 
@@ -98,4 +99,19 @@ TEST_F(SysinfoTest, SystemLanguageComesFromSetupElseFromLang) {
     WriteText("setup.conf", c.setting);
     EXPECT_EQ(GetSystemDefaultLangID(), c.language) << c.setting;
   }
+}
+
+TEST_F(SysinfoTest, EnvironmentVariablesAreReadWithTheTargetsBufferRules) {
+  ::setenv("LQ_TEST_VARIABLE", "C:\\sp\xc3\xa9ol", 1);  // 8 characters
+  WCHAR small[4] = {u'x', 0, 0, 0};
+  EXPECT_EQ(GetEnvironmentVariableW(u"LQ_TEST_VARIABLE", small, 4), 9u);
+  EXPECT_EQ(small[0], u'x');
+  EXPECT_EQ(GetEnvironmentVariableW(u"LQ_TEST_VARIABLE", nullptr, 0), 9u);
+  WCHAR exact[9];
+  EXPECT_EQ(GetEnvironmentVariableW(u"LQ_TEST_VARIABLE", exact, 9), 8u);
+  EXPECT_EQ(std::u16string(exact), u"C:\\sp\u00e9ol");
+  ::unsetenv("LQ_TEST_VARIABLE");
+  SetLastError(0xdeadbeef);
+  EXPECT_EQ(GetEnvironmentVariableW(u"LQ_TEST_VARIABLE", exact, 9), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_ENVVAR_NOT_FOUND);
 }

@@ -3,12 +3,11 @@
 // (sharing is enforced between the handles of this process), the five dispositions,
 // FILE_ATTRIBUTE_NORMAL, FILE_FLAG_WRITE_THROUGH (data reaches the file at every write)
 // and FILE_FLAG_NO_BUFFERING; ReadFile, WriteFile (synchronous, no OVERLAPPED),
-// SetFilePointer, GetFileSize, CloseHandle, DeleteFileW, CopyFileW, FlushFileBuffers,
-// CancelIo, SetEndOfFile. Volume devices ("\\.\X:") open through CreateFileW too; see
-// volume.h for what differs on them.
-// Write failures can be injected (see fault.h, LqFault::FileWrite).
-// Not supported (fails with ERROR_INVALID_PARAMETER): other access rights, OVERLAPPED,
-// template files, other flags. Sharing between processes is not enforced. CloseHandle
+// SetFilePointer, GetFileSize, CloseHandle, DeleteFileW, CopyFileW, MoveFileExW,
+// FlushFileBuffers, CancelIo, SetEndOfFile. Volume devices ("\\.\X:") open through CreateFileW too;
+// see volume.h for what differs on them. Write failures can be injected (see fault.h,
+// LqFault::FileWrite). Not supported (fails with ERROR_INVALID_PARAMETER): other access rights,
+// OVERLAPPED, template files, other flags. Sharing between processes is not enforced. CloseHandle
 // closes files, volumes, events, mutexes and threads; other kinds (heaps, registry keys,
 // printers, find handles) fail with ERROR_INVALID_HANDLE. DeleteFileW
 // removes the name at once (an open handle that shares deletion keeps its data).
@@ -59,6 +58,16 @@ LQ_PLATFORM_API DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 LQ_PLATFORM_API BOOL CloseHandle(HANDLE object);
 LQ_PLATFORM_API BOOL DeleteFileW(LPCWSTR fileName);
 LQ_PLATFORM_API BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists);
+
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+// Renames a file in one step within its drive: the new name holds either the file it held
+// or the whole moved one. MOVEFILE_REPLACE_EXISTING replaces a file of that name (else
+// ERROR_ALREADY_EXISTS); MOVEFILE_WRITE_THROUGH returns once the rename is durable. A file
+// that is open without shared deletion is neither moved nor replaced
+// (ERROR_SHARING_VIOLATION); folders are not moved (ERROR_ACCESS_DENIED); another drive
+// gives ERROR_NOT_SAME_DEVICE. Other flags: ERROR_INVALID_PARAMETER.
+LQ_PLATFORM_API BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags);
 
 // Writes are synchronous, so flushing means making the data durable (fsync); the handle
 // needs write access (ERROR_ACCESS_DENIED). Works on files and volumes (volume.h).
