@@ -344,14 +344,32 @@ class Replayer {
   ULONG hookCount_;
 };
 
+// Why the plug-in failed a page: the reason it left as the last error, or `otherwise`.
+std::string PageFailure(std::size_t page, const std::string& otherwise) {
+  const std::string name = "page " + std::to_string(page);
+  switch (GetLastError()) {
+    case ERROR_INVALID_DATA:
+      return name + " reaches outside the machine's work area: no job was made";
+    case ERROR_NOT_ENOUGH_MEMORY:
+      return name + ": the rendering plug-in ran out of memory for a drawing: no job was made";
+    case ERROR_WRITE_FAULT:
+      return name + ": its job could not be written whole and was not passed on";
+    case ERROR_NOT_READY:
+      return name + ": the output program could not be started or did not deliver the job";
+    default:
+      return otherwise;
+  }
+}
+
 bool SaveDataFile(const std::string& to, std::size_t page, std::string& error) {
   std::string from;
-  if (!LqMapWindowsPath(u"C:\\WINDOWS\\system32\\lqdatatempfile", from)) return true;
   const std::string target = page == 1 ? to : to + "." + std::to_string(page);
   std::error_code failed;
-  if (!std::filesystem::exists(from)) {
-    std::filesystem::remove(target, failed);
-    return true;
+  // Whatever the target holds stays when there is no job to put there.
+  if (!LqMapWindowsPath(u"C:\\WINDOWS\\system32\\lqdatatempfile", from) ||
+      !std::filesystem::exists(from)) {
+    error = "page " + std::to_string(page) + " left no job to save to " + target;
+    return false;
   }
   std::filesystem::copy_file(from, target, std::filesystem::copy_options::overwrite_existing,
                              failed);
@@ -430,6 +448,7 @@ bool PrintDocument(const PrintOptions& options, const Document& document, std::s
   if (!ok) error = "the document could not be started";
   for (std::size_t p = 0; ok && p < document.pages.size(); ++p) {
     const PageDescription& page = document.pages[p];
+    SetLastError(ERROR_SUCCESS);  // a failed page leaves its reason here
     if (!reinterpret_cast<DrvStartPageFn>(hook(INDEX_DrvStartPage))(surface)) {
       error = "page " + std::to_string(p + 1) + " could not be started";
       ok = false;
@@ -444,19 +463,26 @@ bool PrintDocument(const PrintOptions& options, const Document& document, std::s
         more = reinterpret_cast<DrvNextBandFn>(hook(INDEX_DrvNextBand))(surface, &origin);
       }
       if (!more) {
-        error = "the bands of page " + std::to_string(p + 1) + " could not be rendered";
+        error = PageFailure(
+            p + 1, "the bands of page " + std::to_string(p + 1) + " could not be rendered");
         ok = false;
       }
     } else {
       StartBand(*device, 0, device->pageHeight);
       for (const DrawCall& call : page.calls) replayer.Replay(call);
       ok = reinterpret_cast<DrvSendPageFn>(hook(INDEX_DrvSendPage))(surface) != FALSE;
-      if (!ok) error = "page " + std::to_string(p + 1) + " could not be sent";
+      if (!ok) {
+        error = PageFailure(p + 1, "page " + std::to_string(p + 1) + " could not be sent");
+      }
     }
     EndBand(*device);
     if (ok && !options.saveJob.empty()) ok = SaveDataFile(options.saveJob, p + 1, error);
   }
-  reinterpret_cast<DrvEndDocFn>(hook(INDEX_DrvEndDoc))(surface, 0);
+  const bool ended = reinterpret_cast<DrvEndDocFn>(hook(INDEX_DrvEndDoc))(surface, 0) != FALSE;
+  if (ok && !ended) {
+    error = "the document could not be ended";
+    ok = false;
+  }
   plugin->DisablePDEV(&device->devobj);
   plugin->DisableDriver();
   return ok;

@@ -7,16 +7,16 @@
 #include "platform/text.h"
 #include "settings/model_table.h"
 
-std::int32_t IdentifyModel(HANDLE printer) {
+std::optional<std::int32_t> IdentifyModel(HANDLE printer) {
   DWORD needed = 0;
   GetPrinterW(printer, 4, nullptr, 0, &needed);
 
   HGLOBAL memory = GlobalAlloc(GHND, needed);
-  if (memory == nullptr) return 0;
+  if (memory == nullptr) return std::nullopt;
   auto* info = static_cast<BYTE*>(GlobalLock(memory));
   if (info == nullptr) {
     GlobalFree(memory);
-    return 0;
+    return std::nullopt;
   }
 
   std::int32_t model = 0;

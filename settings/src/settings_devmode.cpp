@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "platform/error.h"
 #include "platform/sysinfo.h"
@@ -54,7 +55,12 @@ DWORD FillDefaultSettings(HANDLE printer, BYTE* recordOut, const DEVMODEW* publi
   record.SetSize(kSettingsRecordSize);
   record.SetSignature(kSettingsSignature);
   record.SetVersion(kSettingsVersion);
-  record.SetModelIndex(IdentifyModel(printer));
+  const std::optional<std::int32_t> model = IdentifyModel(printer);
+  if (!model) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  record.SetModelIndex(*model);
   record.SetOsMajorVersion(SystemMajorVersion());
   record.SetColorMode(color);
   record.SetVectOrderEnabled(0);
@@ -123,7 +129,7 @@ DWORD ConvertSettings(BYTE* recordOut, HANDLE printer, const BYTE* recordIn,
   std::array<BYTE, kSettingsRecordSize> copy;
   std::memcpy(copy.data(), recordIn, taken);
 
-  FillDefaultSettings(printer, recordOut, publicDevMode);
+  if (FillDefaultSettings(printer, recordOut, publicDevMode) == 0) return 0;
   SettingsView out(recordOut);
   DWORD outSize = out.Size();
   std::memcpy(recordOut, copy.data(), taken < outSize ? taken : outSize);
@@ -131,6 +137,15 @@ DWORD ConvertSettings(BYTE* recordOut, HANDLE printer, const BYTE* recordIn,
   out.SetVersion(kSettingsVersion);
   return taken;
 }
+
+namespace {
+
+// A conversion that gave nothing because the defaults could not be built.
+bool DefaultsMissing(DWORD converted) {
+  return converted == 0 && GetLastError() == ERROR_NOT_ENOUGH_MEMORY;
+}
+
+}  // namespace
 
 HRESULT DevMode(DWORD mode, POEMDMPARAM param) {
   if (param == nullptr || mode < OEMDM_SIZE || mode > OEMDM_MERGE) {
@@ -156,12 +171,16 @@ HRESULT DevMode(DWORD mode, POEMDMPARAM param) {
         return E_FAIL;
       }
       param->cbBufSize = FillDefaultSettings(param->hPrinter, out, param->pPublicDMIn);
-      return S_OK;
+      return param->cbBufSize != 0 ? S_OK : E_OUTOFMEMORY;
     case OEMDM_CONVERT:
+      SetLastError(ERROR_SUCCESS);  // a record of size 0 also converts to 0 bytes
       param->cbBufSize = ConvertSettings(out, param->hPrinter, in, param->pPublicDMIn);
-      return S_OK;
+      return DefaultsMissing(param->cbBufSize) ? E_OUTOFMEMORY : S_OK;
     default:  // OEMDM_MERGE
-      ConvertSettings(out, param->hPrinter, in, param->pPublicDMIn);
+      SetLastError(ERROR_SUCCESS);
+      if (DefaultsMissing(ConvertSettings(out, param->hPrinter, in, param->pPublicDMIn))) {
+        return E_OUTOFMEMORY;
+      }
       if (out != nullptr) {
         SettingsView record(out);
         record.SetSize(kSettingsRecordSize);

@@ -58,14 +58,14 @@ TEST_F(IdentifyModelTest, OtherNamesGiveModelZero) {
   }
 }
 
-TEST_F(IdentifyModelTest, FailuresGiveModelZero) {
+TEST_F(IdentifyModelTest, AnUnknownPrinterGivesModelZeroAndNoMemoryNoModel) {
   AddPrinter(u"MODEL-19C(USB)");
   HANDLE printer = OpenPrinter(u"MODEL-19C(USB)");
   ASSERT_NE(printer, nullptr);
   EXPECT_EQ(IdentifyModel(nullptr), 0);
 
   LqFailNth(LqFault::Allocation, 1);  // the global memory for the printer information
-  EXPECT_EQ(IdentifyModel(printer), 0);
+  EXPECT_EQ(IdentifyModel(printer), std::nullopt);
   EXPECT_GE(LqFaultCount(LqFault::Allocation), 1u);
 
   LqResetFaults();

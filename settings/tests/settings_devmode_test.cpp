@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/fault.h"
 #include "settings/model_table.h"
 #include "settings/settings_record.h"
 #include "settings_prefix.h"
@@ -192,6 +193,34 @@ TEST_F(SettingsDevModeTest, MergeKeepsBufferSizeAndEndsWithValidHeader) {
     EXPECT_EQ(view.Size(), 1532u);
     EXPECT_EQ(view.Signature(), kSettingsSignature);
     EXPECT_EQ(view.Version(), kSettingsVersion);
+  }
+}
+
+// Without memory to identify the model the defaults cannot be built: every mode that builds
+// them reports it instead of handing back a record with model 0's geometry.
+TEST_F(SettingsDevModeTest, DefaultsWithoutMemoryForTheModelFailWithOutOfMemory) {
+  struct Case {
+    DWORD mode;
+    DWORD signature;  // of the record in; another one makes the conversion build defaults
+  };
+  for (const Case& c : {Case{OEMDM_DEFAULT, 0}, Case{OEMDM_CONVERT, 0x0BADF00D},
+                        Case{OEMDM_CONVERT, kSettingsSignature}, Case{OEMDM_MERGE, 0x0BADF00D},
+                        Case{OEMDM_MERGE, kSettingsSignature}}) {
+    SCOPED_TRACE(::testing::Message() << c.mode << " " << c.signature);
+    std::vector<BYTE> in = Patterned(1000, c.signature);
+    SettingsRecord out = Defaults();
+    OEMDMPARAM param{};
+    param.hPrinter = printer_;
+    param.pPublicDMIn = &devmode_;
+    param.pOEMDMIn = in.data();
+    param.pOEMDMOut = out.data();
+    param.cbBufSize = 1532;
+    LqFailNth(LqFault::Allocation, 1);
+    EXPECT_EQ(DevMode(c.mode, &param), E_OUTOFMEMORY);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    LqResetFaults();
+    param.cbBufSize = 1532;
+    EXPECT_EQ(DevMode(c.mode, &param), S_OK);
   }
 }
 

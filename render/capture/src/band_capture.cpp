@@ -48,18 +48,22 @@ std::size_t SourceRowBytes(LONG width) {
 }
 
 // Stores the output row served by band row `sourceRow`; false when the band must stop
-// (the table is full or a row cannot be allocated).
+// (the table is full, or a row cannot be allocated: then the page has lost it).
 bool StoreRow(const PageContext& page, const BandImage& band, std::int64_t sourceRow) {
   OemPdev* pdev = page.pdev;
   if (pdev->RowTable == nullptr || pdev->RowCount >= pdev->RowCapacity || pdev->RowBytes <= 0) {
     return false;
   }
+  const auto lost = [pdev] {
+    pdev->DrawingLost = 1;
+    return false;
+  };
   RowEntry& entry = pdev->RowTable[pdev->RowCount];
   const std::size_t rowBytes = static_cast<std::size_t>(pdev->RowBytes);
   const bool blank = band.blank || band.bits == nullptr;
   if (!blank) {
     auto* bits = static_cast<BYTE*>(HeapAlloc(pdev->Heap, HEAP_ZERO_MEMORY, rowBytes));
-    if (bits == nullptr) return false;
+    if (bits == nullptr) return lost();
     const std::size_t stride = SourceRowBytes(band.width);
     const BYTE* source = band.bits + static_cast<std::size_t>(sourceRow) * stride;
     if (pdev->NativeResolution != 0) {
@@ -71,7 +75,7 @@ bool StoreRow(const PageContext& page, const BandImage& band, std::int64_t sourc
   } else if (page.settings.UnionObjects() != 0) {
     // A merged raster object spanning empty bands still finds a row for every line.
     auto* bits = static_cast<BYTE*>(HeapAlloc(pdev->Heap, 0, rowBytes));
-    if (bits == nullptr) return false;
+    if (bits == nullptr) return lost();
     std::memset(bits, 0xFF, rowBytes);
     entry = {1, bits};
   }

@@ -12,6 +12,13 @@ inline const DEVOBJ* PageDevice(const SURFOBJ* surface) {
   return devobj;
 }
 
+// A drawing the page could not keep for lack of memory: the page makes no job, and the hook
+// answers the core with FALSE.
+inline BOOL LoseDrawing(OemPdev* pdev) {
+  pdev->DrawingLost = 1;
+  return FALSE;
+}
+
 // Bitmaps, text and fills are governed by layer 0 alone: drawn in AUTO, RAST and GRADE mode.
 inline bool KeepsRasterObjects(const PageContext& page) {
   return page.settings.Layer(0).ModeValue() < 3;

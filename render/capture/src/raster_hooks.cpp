@@ -16,10 +16,11 @@ RasterRect RectBetween(const OemPdev& pdev, std::int64_t x1, std::int64_t y1, st
           SaturateToInt(std::llabs(x2 - x1)), SaturateToInt(std::llabs(y2 - y1))};
 }
 
-void RecordRect(const PageContext& page, const RECTL* rect) {
-  if (rect == nullptr) return;
-  AddRasterRect(page.pdev,
-                RectBetween(*page.pdev, rect->left, rect->top, rect->right, rect->bottom));
+// False when the rectangle could not be kept.
+bool RecordRect(const PageContext& page, const RECTL* rect) {
+  if (rect == nullptr) return true;
+  return AddRasterRect(page.pdev,
+                       RectBetween(*page.pdev, rect->left, rect->top, rect->right, rect->bottom));
 }
 
 // The core receives a blank as a string of one glyph; it would only engrave nothing.
@@ -30,17 +31,17 @@ bool IsSingleBlank(const STROBJ* string) {
 
 // The text's area widened by an eighth of the widest glyph on either side, so that glyphs
 // overhanging their cell are engraved whole.
-void RecordText(const PageContext& page, const STROBJ* string, const FONTOBJ* font,
+bool RecordText(const PageContext& page, const STROBJ* string, const FONTOBJ* font,
                 const CLIPOBJ* clip) {
   const RECTL* area = clip != nullptr     ? &clip->rclBounds
                       : string != nullptr ? &string->rclBkGround
                                           : nullptr;
-  if (area == nullptr) return;
+  if (area == nullptr) return true;
   const std::int64_t widest = font != nullptr ? std::int64_t{font->cxMax} : 0;
   RasterRect rect = RectBetween(*page.pdev, area->left, area->top, area->right, area->bottom);
   rect.x = SaturateToInt(std::int64_t{rect.x} - widest / 8);
   rect.width = SaturateToInt(std::int64_t{rect.width} + widest / 4);
-  AddRasterRect(page.pdev, rect);
+  return AddRasterRect(page.pdev, rect);
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ BOOL DrvCopyBits(SURFOBJ* dest, SURFOBJ* src, CLIPOBJ* clip, XLATEOBJ* xlate, RE
   if (device == nullptr) return FALSE;
   const PageContext page = PageContextOf(device);
   if (!KeepsRasterObjects(page)) return TRUE;
-  RecordRect(page, destRect);
+  if (!RecordRect(page, destRect)) return LoseDrawing(page.pdev);
   return ForwardToCore<HookPosition::CopyBits>(*page.pdev, dest, src, clip, xlate, destRect,
                                                srcPoint);
 }
@@ -63,7 +64,7 @@ BOOL DrvBitBlt(SURFOBJ* target, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLAT
   if (device == nullptr) return FALSE;
   const PageContext page = PageContextOf(device);
   if (!KeepsRasterObjects(page)) return TRUE;
-  RecordRect(page, targetRect);
+  if (!RecordRect(page, targetRect)) return LoseDrawing(page.pdev);
   return ForwardToCore<HookPosition::BitBlt>(*page.pdev, target, src, mask, clip, xlate, targetRect,
                                              srcPoint, maskPoint, brush, brushOrigin, rop4);
 }
@@ -75,7 +76,7 @@ BOOL DrvStretchBlt(SURFOBJ* dest, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XL
   if (device == nullptr) return FALSE;
   const PageContext page = PageContextOf(device);
   if (!KeepsRasterObjects(page)) return TRUE;
-  RecordRect(page, destRect);
+  if (!RecordRect(page, destRect)) return LoseDrawing(page.pdev);
   return ForwardToCore<HookPosition::StretchBlt>(*page.pdev, dest, src, mask, clip, xlate,
                                                  colorAdjust, halftoneOrigin, destRect, srcRect,
                                                  maskPoint, mode);
@@ -88,7 +89,7 @@ BOOL DrvStretchBltROP(SURFOBJ* dest, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip,
   if (device == nullptr) return FALSE;
   const PageContext page = PageContextOf(device);
   if (!KeepsRasterObjects(page)) return TRUE;
-  RecordRect(page, destRect);
+  if (!RecordRect(page, destRect)) return LoseDrawing(page.pdev);
   return ForwardToCore<HookPosition::StretchBltROP>(*page.pdev, dest, src, mask, clip, xlate,
                                                     colorAdjust, halftoneOrigin, destRect, srcRect,
                                                     maskPoint, mode, brush, rop4);
@@ -101,7 +102,7 @@ BOOL DrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, 
   if (device == nullptr) return FALSE;
   const PageContext page = PageContextOf(device);
   if (!KeepsRasterObjects(page) || IsSingleBlank(string)) return TRUE;
-  RecordText(page, string, font, clip);
+  if (!RecordText(page, string, font, clip)) return LoseDrawing(page.pdev);
   return ForwardToCore<HookPosition::TextOut>(*page.pdev, surface, string, font, clip, extraRect,
                                               opaqueRect, foreBrush, opaqueBrush, origin, mix);
 }
@@ -113,7 +114,7 @@ BOOL DrvStrokeAndFillPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMO
   if (device == nullptr) return FALSE;
   const PageContext page = PageContextOf(device);
   if (!KeepsRasterObjects(page)) return TRUE;
-  if (clip != nullptr) RecordRect(page, &clip->rclBounds);
+  if (clip != nullptr && !RecordRect(page, &clip->rclBounds)) return LoseDrawing(page.pdev);
   return ForwardToCore<HookPosition::StrokeAndFillPath>(*page.pdev, surface, path, clip, transform,
                                                         strokeBrush, lineAttributes, fillBrush,
                                                         brushOrigin, fillMix, options);

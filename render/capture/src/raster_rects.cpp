@@ -166,8 +166,8 @@ void MergeRasterRects(OemPdev* pdev, const RectBlock& block) {
 
 }  // namespace
 
-void AddRasterRect(OemPdev* pdev, const RasterRect& rect) {
-  if (rect.width < 0 || rect.height < 0) return;
+bool AddRasterRect(OemPdev* pdev, const RasterRect& rect) {
+  if (rect.width < 0 || rect.height < 0) return true;
   if (pdev->RasterRectCount <= 0) FreeRasterRects(pdev);  // a count reset elsewhere
   if (pdev->RasterRects != nullptr) {
     const RectBlock block = BlockOf(*pdev);
@@ -178,17 +178,18 @@ void AddRasterRect(OemPdev* pdev, const RasterRect& rect) {
       const RasterRect& found = block.byTop[at];
       if (found.y == rect.y && found.x == rect.x && found.width == rect.width &&
           found.height == rect.height) {
-        return;  // the same object replayed in another band
+        return true;  // the same object replayed in another band
       }
     }
   }
   if (pdev->RasterRects == nullptr ||
       static_cast<std::size_t>(pdev->RasterRectCount) == BlockOf(*pdev).capacity) {
-    if (!Grow(pdev)) return;
+    if (!Grow(pdev)) return false;
   }
   const RectBlock block = BlockOf(*pdev);
   block.entries[pdev->RasterRectCount++] = rect;
   MergeRasterRects(pdev, block);
+  return true;
 }
 
 void UnionAllRasterRects(OemPdev* pdev) {

@@ -29,28 +29,32 @@ bool SubpathPoints::Reserve(std::size_t count) {
   return true;
 }
 
-void SubpathPoints::Append(const PagePoint* points, std::size_t count) {
+bool SubpathPoints::Append(const PagePoint* points, std::size_t count) {
   if (!open_) Begin();
-  if (failed_) return;
+  if (failed_) return false;
   if (count > std::numeric_limits<UINT>::max() - count_ || !Reserve(count_ + count)) {
     failed_ = true;
-    return;
+    return false;
   }
   std::memcpy(points_ + count_, points, count * sizeof(PagePoint));
   count_ += count;
+  return true;
 }
 
-void SubpathPoints::Close() {
-  if (!open_ || failed_ || count_ == 0) return;
+bool SubpathPoints::Close() {
+  if (failed_) return false;
+  if (!open_ || count_ == 0) return true;
   const PagePoint first = points_[0];
-  Append(&first, 1);
+  return Append(&first, 1);
 }
 
-void SubpathPoints::Flush(const PageContext& page, INT layer) {
+bool SubpathPoints::Flush(const PageContext& page, INT layer) {
+  bool filed = !failed_;
   if (open_ && !failed_ && count_ > 0) {
-    AppendVectorPath(page, layer, static_cast<UINT>(count_), points_);
+    filed = AppendVectorPath(page, layer, static_cast<UINT>(count_), points_);
   }
   count_ = 0;
   open_ = false;
   failed_ = false;
+  return filed;
 }

@@ -1,7 +1,9 @@
-// The heap running out at any point of a page: records are dropped, the stores stay sound.
+// The heap running out at any point of a page: records are dropped, the page knows it, and
+// the stores stay sound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "capture_fixture.h"
@@ -9,9 +11,11 @@
 #include "plain_capture.h"
 #include "platform/fault.h"
 #include "render/capture/capture_page.h"
+#include "render/capture/drawing_hooks.h"
 #include "render/capture/raster_rects.h"
 #include "render/capture/seen_segments.h"
 #include "render/page_lists.h"
+#include "test_path.h"
 
 namespace {
 
@@ -54,7 +58,7 @@ class AllocationFailureTest : public CaptureTest {
   }
 };
 
-TEST_F(AllocationFailureTest, AnyFailedAllocationDropsARecordAndNothingElse) {
+TEST_F(AllocationFailureTest, AnyFailedAllocationDropsARecordAndMarksThePage) {
   const Drawing drawing = GenerateDrawing(5, 120, kWidth, kHeight);
   StartPage();
   PlainPage plain;
@@ -71,6 +75,14 @@ TEST_F(AllocationFailureTest, AnyFailedAllocationDropsARecordAndNothingElse) {
   Render(drawing);
   const unsigned allocations = LqFaultCount(LqFault::Allocation);
   ASSERT_GT(allocations, 50u);
+  ASSERT_EQ(pdev_->DrawingLost, 0);
+  const std::vector<CapturedPath> cleanPaths = CapturedPaths(*pdev_);
+  const std::vector<LineSegment> cleanSegments = CapturedSegments(*pdev_);
+  const std::vector<RasterRect> cleanRects = Rects();
+  ReleaseCaptureStores(pdev_);
+  FreeRowTable(pdev_);
+  FreePageLists(pdev_);
+  unsigned lost = 0;
 
   for (unsigned n = 1; n <= allocations; ++n) {
     SCOPED_TRACE(n);
@@ -79,6 +91,15 @@ TEST_F(AllocationFailureTest, AnyFailedAllocationDropsARecordAndNothingElse) {
     Render(drawing);
     LqResetFaults();
 
+    // A page that lost nothing holds exactly what the page without faults holds; a loss
+    // marks the page, so that it makes no job.
+    if (pdev_->DrawingLost == 0) {
+      EXPECT_EQ(CapturedPaths(*pdev_), cleanPaths);
+      EXPECT_EQ(CapturedSegments(*pdev_), cleanSegments);
+      EXPECT_EQ(Rects(), cleanRects);
+    } else {
+      ++lost;
+    }
     ExpectSoundLists();
     // A whole path, or, when a key could not be remembered and a later band delivered its
     // chunk again, a piece of one: never a point the drawing does not have.
@@ -110,6 +131,61 @@ TEST_F(AllocationFailureTest, AnyFailedAllocationDropsARecordAndNothingElse) {
     EXPECT_EQ(Rects().back(), (RasterRect{5000, 5000, 1, 1}));
     EXPECT_EQ(RememberSegment(pdev_, {-9, -9, -9, -9}), SegmentKey::Remembered);
 
+    ReleaseCaptureStores(pdev_);
+    FreeRowTable(pdev_);
+    FreePageLists(pdev_);
+  }
+  EXPECT_GT(lost, 0u);
+}
+
+// A call whose record the heap cannot hold answers the core with FALSE, is not drawn, and
+// marks the page; the same call with memory to spare is kept.
+TEST_F(AllocationFailureTest, ACallThatCannotBeKeptFailsAndMarksThePage) {
+  struct Case {
+    const char* name;
+    std::function<BOOL(SURFOBJ*)> call;
+    HookPosition drawnBy;  // the core function a kept call reaches (StrokePath: none)
+  };
+  const auto stroke = [](SURFOBJ* surface) {
+    TestPath path(
+        {{PD_BEGINSUBPATH | PD_ENDSUBPATH,
+          {TestPath::Pixel(10, 10), TestPath::Pixel(200, 10), TestPath::Pixel(200, 90)}}});
+    BRUSHOBJ red{0x0000FF, nullptr, 0};
+    return DrvStrokePath(surface, path.get(), nullptr, nullptr, &red, nullptr, nullptr, 0);
+  };
+  const auto line = [](SURFOBJ* surface) {
+    BRUSHOBJ red{0x0000FF, nullptr, 0};
+    RECTL bounds{10, 10, 201, 91};
+    return DrvLineTo(surface, nullptr, &red, 10, 10, 200, 90, &bounds, 0);
+  };
+  const auto bitblt = [](SURFOBJ* surface) {
+    RECTL rect{10, 10, 200, 90};
+    return DrvBitBlt(surface, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, nullptr,
+                     nullptr, 0xCCCC);
+  };
+  const Case cases[] = {{"stroke", stroke, HookPosition::StrokePath},
+                        {"line", line, HookPosition::LineTo},
+                        {"bitblt", bitblt, HookPosition::BitBlt}};
+  SetLayerMode(0, LayerMode::AUTO);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartPage();
+    LqResetFaults();
+    EXPECT_NE(c.call(surface()), FALSE);
+    const unsigned allocations = LqFaultCount(LqFault::Allocation);
+    ASSERT_GT(allocations, 0u);
+    EXPECT_EQ(pdev_->DrawingLost, 0);
+
+    for (unsigned n = 1; n <= allocations; ++n) {
+      SCOPED_TRACE(n);
+      StartPage();
+      const int drawn = CoreCalls(c.drawnBy);
+      LqFailNth(LqFault::Allocation, n);
+      EXPECT_EQ(c.call(surface()), FALSE);
+      LqResetFaults();
+      EXPECT_EQ(pdev_->DrawingLost, 1);
+      EXPECT_EQ(CoreCalls(c.drawnBy), drawn);
+    }
     ReleaseCaptureStores(pdev_);
     FreeRowTable(pdev_);
     FreePageLists(pdev_);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/error.h"
 #include "render/capture/capture_page.h"
 #include "render/capture/drawing_hooks.h"
 #include "render/job_files.h"
@@ -17,10 +18,38 @@ bool IsLastBand(const POINTL* origin) {
   return origin != nullptr && origin->x == -1 && origin->y == -1;
 }
 
+DWORD ErrorOf(PageOutcome outcome) {
+  switch (outcome) {
+    case PageOutcome::Done:
+      return ERROR_SUCCESS;
+    case PageOutcome::OutOfBound:
+      return ERROR_INVALID_DATA;
+    case PageOutcome::DrawingLost:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case PageOutcome::WriteFailed:
+      return ERROR_WRITE_FAULT;
+    case PageOutcome::NotDelivered:
+      return ERROR_NOT_READY;
+  }
+  return ERROR_GEN_FAILURE;
+}
+
+// The page's job, run once its last band is done. A page that made no job, or whose job was
+// not taken on, fails the hook that ended it with the reason as the thread's last error,
+// and the document's end fails with it.
+BOOL EndPage(const PageContext& page) {
+  const DWORD error = ErrorOf(FinishPage(page));
+  if (error == ERROR_SUCCESS) return TRUE;
+  page.pdev->DocumentError = error;
+  SetLastError(error);
+  return FALSE;
+}
+
 }  // namespace
 
 BOOL DrvStartDoc(SURFOBJ* surface, LPWSTR documentName, DWORD jobId) {
   const PageContext page = PageContextOf(DevObjOf(surface));
+  page.pdev->DocumentError = ERROR_SUCCESS;
   return ForwardToCore<HookPosition::StartDoc>(*page.pdev, surface, documentName, jobId);
 }
 
@@ -45,21 +74,24 @@ BOOL DrvStartBanding(SURFOBJ* surface, POINTL* bandOrigin) {
 BOOL DrvNextBand(SURFOBJ* surface, POINTL* bandOrigin) {
   const PageContext page = PageContextOf(DevObjOf(surface));
   const BOOL result = ForwardToCore<HookPosition::NextBand>(*page.pdev, surface, bandOrigin);
-  if (result != FALSE && IsLastBand(bandOrigin)) FinishPage(page);
+  if (result != FALSE && IsLastBand(bandOrigin)) return EndPage(page);
   return result;
 }
 
 BOOL DrvSendPage(SURFOBJ* surface) {
   const PageContext page = PageContextOf(DevObjOf(surface));
   const BOOL result = ForwardToCore<HookPosition::SendPage>(*page.pdev, surface);
-  if (result != FALSE) FinishPage(page);
+  if (result != FALSE) return EndPage(page);
   return result;
 }
 
 BOOL DrvEndDoc(SURFOBJ* surface, FLONG flags) {
   const PageContext page = PageContextOf(DevObjOf(surface));
   CloseAndDeleteJobFiles(page.pdev);
-  return ForwardToCore<HookPosition::EndDoc>(*page.pdev, surface, flags);
+  const BOOL result = ForwardToCore<HookPosition::EndDoc>(*page.pdev, surface, flags);
+  if (page.pdev->DocumentError == ERROR_SUCCESS) return result;
+  SetLastError(page.pdev->DocumentError);
+  return FALSE;
 }
 
 const DRVFN* PluginHookTable() {

@@ -47,8 +47,9 @@ void SendProgress(void*, HWND window, WPARAM command, LPARAM parameter) {
 bool VectorPhase(const PageContext& page, bool ok) {
   const ProgressSink sink = {
       page.settings.OsMajorVersion() == kWindowedOsMajor ? SendProgress : nullptr, nullptr};
-  const bool result = GenerateVectorSection(page, ok, sink);
-  if (result && page.pdev->CurrentPen != kNoPen) WriteVectorEnd(page);
+  bool result = GenerateVectorSection(page, ok, sink);
+  // A job without its closing "OV;" would leave the machine inside the vector section.
+  if (result && page.pdev->CurrentPen != kNoPen) result = WriteVectorEnd(page) != FALSE;
   FreePageLists(page.pdev);
   return result;
 }
@@ -100,11 +101,15 @@ bool FitCheck(const PageContext& page) {
   return out;
 }
 
-void FinishPage(const PageContext& page) {
+PageOutcome FinishPage(const PageContext& page) {
   OemPdev* pdev = page.pdev;
+  PageOutcome outcome = PageOutcome::Done;
   bool ok;
-  if (FitCheck(page)) {
+  if (pdev->DrawingLost != 0) {
+    ok = false;  // the job would lack a drawing: none is made
+  } else if (FitCheck(page)) {
     ShowOutOfBound();
+    outcome = PageOutcome::OutOfBound;
     ok = false;
   } else {
     ok = WriteJobPosition(page) != FALSE;
@@ -118,7 +123,13 @@ void FinishPage(const PageContext& page) {
   if (ok) {
     if (page.settings.HomeAfterWork() != 0) ok = WriteReturnHome(page) != FALSE;
     if (ok && page.settings.RollEnabled() != 0) ok = WriteRollFeed(page) != FALSE;
-    if (ok) StartJobProgram(page);
+    if (ok && !StartJobProgram(page)) outcome = PageOutcome::NotDelivered;
+  }
+  // Joining may lose segments in the vector phase, so this is known only now.
+  if (pdev->DrawingLost != 0) {
+    outcome = PageOutcome::DrawingLost;
+  } else if (!ok && outcome == PageOutcome::Done) {
+    outcome = PageOutcome::WriteFailed;
   }
   if (page.settings.OsMajorVersion() == kWindowedOsMajor && pdev->ProgressWindow != nullptr) {
     DestroyWindow(pdev->ProgressWindow);
@@ -128,4 +139,5 @@ void FinishPage(const PageContext& page) {
   ReleaseCaptureStores(pdev);  // band capture off, raster rectangles and seen segments freed
   // A page whose raster part was not run still holds its rows.
   FreeRowTable(pdev);
+  return outcome;
 }

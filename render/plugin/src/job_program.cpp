@@ -129,10 +129,10 @@ HANDLE GetShellToken() {
   return token;
 }
 
-void StartJobProgram(const PageContext& page) {
+bool StartJobProgram(const PageContext& page) {
   WCHAR application[kProgramLineChars];
   WCHAR commandLine[kProgramLineChars];
-  if (!BuildJobProgram(page, application, commandLine)) return;
+  if (!BuildJobProgram(page, application, commandLine)) return false;
   const LPCWSTR app = application[0] != u'\0' ? application : nullptr;
 
   STARTUPINFOW startup{};
@@ -151,8 +151,11 @@ void StartJobProgram(const PageContext& page) {
       CloseHandle(token);
     }
   }
-  if (!started) return;
+  if (!started) return false;
   WaitForSingleObject(info.hProcess, INFINITE);
+  DWORD exitCode = 1;
+  const bool ended = GetExitCodeProcess(info.hProcess, &exitCode) != FALSE;
   CloseHandle(info.hProcess);
   CloseHandle(info.hThread);
+  return ended && exitCode == 0;
 }

@@ -70,8 +70,9 @@ class PrintTest : public TempPrefixTest {
     options.banding = banding;
     options.bandHeight = bandHeight;
     options.saveJob = PrefixFile("job");
-    const bool ok = PrintDocument(options, document, error);
-    EXPECT_EQ(error, "");
+    error_.clear();
+    const bool ok = PrintDocument(options, document, error_);
+    EXPECT_EQ(ok, error_.empty()) << error_;
     return ok;
   }
   std::string JobBytes(const std::string& name = "job") {
@@ -108,6 +109,7 @@ class PrintTest : public TempPrefixTest {
 
   std::vector<LqMessageBox> boxes_;
   LqMessageBoxResponder previous_;
+  std::string error_;  // what the print host says when the print fails
 };
 
 std::string StrokeTo(int right) {
@@ -127,13 +129,15 @@ TEST_F(PrintTest, DrawingThatFitsGivesAJobAndStartsTheOutputProgram) {
 }
 
 TEST_F(PrintTest, OnePixelPastTheWorkAreaShowsTheMessageAndProducesNoJob) {
-  ASSERT_TRUE(Print(StrokeTo(kWorkWidth + 1), {}));
+  WriteText("job", "an earlier job");
+  ASSERT_FALSE(Print(StrokeTo(kWorkWidth + 1), {}));
+  EXPECT_EQ(error_, "page 1 reaches outside the machine's work area: no job was made");
+  EXPECT_EQ(JobBytes(), "an earlier job");  // no job, so nothing replaces the saved one
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, u"Out of bound!");
   EXPECT_EQ(boxes_[0].caption, u"Error");
   EXPECT_EQ(boxes_[0].owner, nullptr);
   EXPECT_EQ(boxes_[0].type, MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND);
-  EXPECT_EQ(JobBytes(), "");
   EXPECT_TRUE(Launches().empty());
   EXPECT_FALSE(JobFilesLeft());
 }
@@ -150,7 +154,7 @@ TEST_F(PrintTest, OutOfBoundCaptionFollowsTheLanguage) {
   for (const Case& c : cases) {
     boxes_.clear();
     SetLanguage(c.language);
-    ASSERT_TRUE(Print(StrokeTo(kWorkWidth + 1), {}));
+    ASSERT_FALSE(Print(StrokeTo(kWorkWidth + 1), {}));
     ASSERT_EQ(boxes_.size(), 1u) << c.language;
     EXPECT_EQ(boxes_[0].caption, c.caption) << c.language;
     EXPECT_EQ(boxes_[0].text, c.text) << c.language;
@@ -220,10 +224,8 @@ TEST_F(PrintTest, WriteFailureInTheRasterSectionSuppressesTheClosingCommandsAndT
   std::remove(PrefixFile("launches").c_str());
 
   LqFailNth(LqFault::FileWrite, writes - 1);  // the raster section's last write
-  ASSERT_TRUE(Print(kMixedPage, fields));
-  const auto words = Words();
-  EXPECT_GE(IndexOf(words, "BMN"), 0);
-  EXPECT_EQ(IndexOf(words, "PU 65535"), -1);
+  ASSERT_FALSE(Print(kMixedPage, fields));
+  EXPECT_EQ(error_, "page 1: its job could not be written whole and was not passed on");
   EXPECT_TRUE(Launches().empty());
   EXPECT_FALSE(JobFilesLeft());
 }
@@ -248,6 +250,79 @@ TEST_F(PrintTest, BandedAndUnbandedPagesFinishOncePerPageWithTheSameJob) {
     } else {
       EXPECT_TRUE(JobBytes("job") == first) << c.bandHeight;
       EXPECT_TRUE(JobBytes("job.2") == second) << c.bandHeight;
+    }
+  }
+}
+
+TEST_F(PrintTest, TheOutputProgramsExitCodeDecidesWhetherThePageWasDelivered) {
+  struct Case {
+    const char* program;  // the output program's script; null: none installed
+    bool delivered;
+  };
+  const Case cases[] = {{"#!/bin/sh\nexit 0\n", true},
+                        {"#!/bin/sh\nexit 1\n", false},
+                        {"#!/bin/sh\nexit 3\n", false},
+                        {"#!/bin/sh\nkill -9 $$\n", false},
+                        {nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program != nullptr ? c.program : "no program");
+    std::remove(PrefixFile("drive_c/WINDOWS/system32/output.exe").c_str());
+    std::remove(PrefixFile("job").c_str());
+    if (c.program != nullptr) {
+      WriteText("drive_c/WINDOWS/system32/output.exe", c.program);
+      ASSERT_EQ(::chmod(PrefixFile("drive_c/WINDOWS/system32/output.exe").c_str(), 0755), 0);
+    }
+    EXPECT_EQ(Print(StrokeTo(400), {}), c.delivered);
+    if (!c.delivered) {
+      EXPECT_EQ(error_,
+                "page 1: the output program could not be started or did not deliver the job");
+    }
+    EXPECT_EQ(Exists("job"), c.delivered);
+    EXPECT_FALSE(JobFilesLeft());
+  }
+}
+
+TEST_F(PrintTest, AFailedProcessStartFailsThePage) {
+  LqFailNth(LqFault::ProcessStart, 1);
+  EXPECT_FALSE(Print(StrokeTo(400), {}));
+  EXPECT_TRUE(Launches().empty());
+  EXPECT_EQ(error_, "page 1: the output program could not be started or did not deliver the job");
+}
+
+// Every allocation and every write of a print failing in turn: the page either absorbs the
+// failure with the very job of the print without faults, or fails with nothing started.
+TEST_F(PrintTest, EveryFailedAllocationOrWriteGivesTheRightJobOrFailsWithNothingStarted) {
+  const std::string document =
+      "page\n"
+      "stroke blue M 10,10 300,10 300,100 Z\n"
+      "stroke red M 400,400 500,400 M 520,420 600,400 650,480\n"
+      "line green 5,5 90,300\nline green 90,300 200,300\nline green 20,500 20,600\n"
+      "fill black M 50,150 250,150 250,250 50,250 Z\n"
+      "text 50,300 24 \"Hi\"\n";
+  const std::vector<std::pair<std::string, std::string>> fields = {
+      {"Layer0.Mode", "0"}, {"HomeAfterWork", "1"}, {"InnerFirst", "1"}, {"PathOptimize", "1"}};
+  for (LqFault kind : {LqFault::FileWrite}) {
+    LqResetFaults();
+    ASSERT_TRUE(Print(document, fields)) << error_;
+    const std::string right = JobBytes();
+    const unsigned calls = LqFaultCount(kind);
+    ASSERT_GT(calls, 10u);
+    for (unsigned n = 1; n <= calls; ++n) {
+      SCOPED_TRACE(::testing::Message()
+                   << (kind == LqFault::Allocation ? "alloc " : "write ") << n);
+      std::remove(PrefixFile("job").c_str());
+      std::remove(PrefixFile("launches").c_str());
+      LqResetFaults();
+      LqFailNth(kind, n);
+      if (Print(document, fields)) {
+        EXPECT_TRUE(JobBytes() == right);
+        EXPECT_EQ(Launches().size(), 1u);
+      } else {
+        EXPECT_FALSE(error_.empty());
+        EXPECT_TRUE(Launches().empty());
+        EXPECT_FALSE(Exists("job"));
+      }
+      EXPECT_FALSE(JobFilesLeft());
     }
   }
 }
@@ -279,15 +354,17 @@ class Version6Test : public PrintTest {
   PROCESS_INFORMATION shell_{};
 };
 
-TEST_F(Version6Test, WithoutAShellProcessNothingStartsAndThePageEnds) {
-  ASSERT_TRUE(Print(StrokeTo(400), {}));
-  EXPECT_EQ(IndexOf(Words(), "POS"), 0);
+// Nothing takes the job on: the page fails instead of ending as if it had been delivered.
+TEST_F(Version6Test, WithoutAShellProcessNothingStartsAndThePageFails) {
+  ASSERT_FALSE(Print(StrokeTo(400), {}));
+  EXPECT_EQ(error_, "page 1: the output program could not be started or did not deliver the job");
   EXPECT_TRUE(Launches().empty());
+  EXPECT_FALSE(JobFilesLeft());
 }
 
 TEST_F(Version6Test, ShellOfAnotherSessionIsNotTaken) {
   StartShell(2);
-  ASSERT_TRUE(Print(StrokeTo(400), {}));
+  ASSERT_FALSE(Print(StrokeTo(400), {}));
   EXPECT_TRUE(Launches().empty());
 }
 

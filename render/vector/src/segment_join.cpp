@@ -58,9 +58,9 @@ class Polyline {
   std::size_t capacity_ = 0;
 };
 
-void FileUnjoined(const PageContext& page, const LineSegment& s) {
+bool FileUnjoined(const PageContext& page, const LineSegment& s) {
   const PagePoint points[2] = {StartOf(s), EndOf(s)};
-  AppendVectorPath(page, s.pen, 2, points);
+  return AppendVectorPath(page, s.pen, 2, points);
 }
 
 void FreeSegments(OemPdev* pdev) {
@@ -75,17 +75,24 @@ void FreeSegments(OemPdev* pdev) {
   list.tail = list.head;
 }
 
-void JoinIndexed(const PageContext& page, HeapArray<LineSegment*>& segments, EndpointIndex& index) {
+// Files each segment as a path of its own; false when one could not be filed.
+bool FileAllUnjoined(const PageContext& page, const HeapArray<LineSegment*>& segments) {
+  bool filed = true;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    filed = FileUnjoined(page, *segments[i]) && filed;
+  }
+  return filed;
+}
+
+bool JoinIndexed(const PageContext& page, HeapArray<LineSegment*>& segments, EndpointIndex& index) {
   const std::size_t n = segments.size();
   HeapArray<std::uint8_t> used(page.pdev->Heap, n);
-  if (!used.ok()) {
-    for (std::size_t i = 0; i < n; ++i) FileUnjoined(page, *segments[i]);
-    return;
-  }
+  if (!used.ok()) return FileAllUnjoined(page, segments);
   for (std::size_t i = 0; i < n; ++i) used[i] = 0;
   const auto gone = [&used](std::uint32_t item) { return used[item] != 0; };
 
   Polyline line(page.pdev);
+  bool filed = true;
   std::size_t remaining = n;
   std::size_t first = 0;
   while (remaining > 0) {
@@ -94,7 +101,7 @@ void JoinIndexed(const PageContext& page, HeapArray<LineSegment*>& segments, End
     used[first] = 1;
     --remaining;
     if (!line.Start(seed.pen, StartOf(seed), EndOf(seed))) {
-      FileUnjoined(page, seed);
+      filed = FileUnjoined(page, seed) && filed;
       continue;
     }
     bool reversed = false;
@@ -117,15 +124,16 @@ void JoinIndexed(const PageContext& page, HeapArray<LineSegment*>& segments, End
       }
       break;
     }
-    AppendVectorPath(page, seed.pen, line.Count(), line.Points());
+    filed = AppendVectorPath(page, seed.pen, line.Count(), line.Points()) && filed;
   }
+  return filed;
 }
 
 }  // namespace
 
-void JoinSegments(const PageContext& page) {
+bool JoinSegments(const PageContext& page) {
   OemPdev* pdev = page.pdev;
-  if (pdev->Segments.head == nullptr || pdev->Segments.head->next == nullptr) return;
+  if (pdev->Segments.head == nullptr || pdev->Segments.head->next == nullptr) return true;
   HeapArray<LineSegment*> segments(pdev->Heap);
   EndpointIndex index(pdev->Heap);
   bool indexed = true;
@@ -134,15 +142,17 @@ void JoinSegments(const PageContext& page) {
     const auto item = static_cast<std::uint32_t>(segments.size() - 1);
     indexed = indexed && index.Add(s->pen, StartOf(*s), item) && index.Add(s->pen, EndOf(*s), item);
   }
+  bool filed = true;
   if (!segments.ok()) {
     // Not even the list of segments: each one is filed as it stands.
     for (LineSegment* s = pdev->Segments.head->next; s != nullptr; s = s->next) {
-      FileUnjoined(page, *s);
+      filed = FileUnjoined(page, *s) && filed;
     }
   } else if (!indexed || !index.Build()) {
-    for (std::size_t i = 0; i < segments.size(); ++i) FileUnjoined(page, *segments[i]);
+    filed = FileAllUnjoined(page, segments);
   } else {
-    JoinIndexed(page, segments, index);
+    filed = JoinIndexed(page, segments, index);
   }
   FreeSegments(pdev);
+  return filed;
 }

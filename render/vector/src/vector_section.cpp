@@ -47,8 +47,11 @@ void FreeSegments(OemPdev* pdev) {
 bool GenerateVectorSection(const PageContext& page, bool ok, const ProgressSink& progress) {
   OemPdev* pdev = page.pdev;
   const bool superposition = page.settings.SuperpositionEnabled() != 0;
+  if (ok && !JoinSegments(page)) {
+    pdev->DrawingLost = 1;  // segments that found no path are gone: no job for the page
+    ok = false;
+  }
   if (ok) {
-    JoinSegments(page);
     if (page.settings.PathOptimize() != 0 || page.settings.InnerFirst() != 0) JoinPaths(page);
     OrderPaths(page);
     Notify(page, progress, kProgressRestart);

@@ -10,9 +10,9 @@
 
 #include "render/oem_pdev.h"
 
-// Adds a rectangle (width and height not negative). When the heap has no memory the
-// rectangle is dropped and the array stays as it was.
-void AddRasterRect(OemPdev* pdev, const RasterRect& rect);
+// Adds a rectangle (width and height not negative; others are ignored). When the heap has
+// no memory the rectangle is dropped, the array stays as it was and the result is false.
+bool AddRasterRect(OemPdev* pdev, const RasterRect& rect);
 
 // With two or more rectangles, leaves one: their bounding box.
 void UnionAllRasterRects(OemPdev* pdev);

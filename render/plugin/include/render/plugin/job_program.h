@@ -27,4 +27,7 @@ bool BuildJobProgram(const PageContext& page, WCHAR (&application)[kProgramLineC
 // running as the user), or null.
 HANDLE GetShellToken();
 
-void StartJobProgram(const PageContext& page);
+// Starts the page's program and waits for its end. True only when it was started and ended
+// with exit code 0: a program that never ran (no line, no shell token, a start that failed,
+// a system version without a way to start it) took no job on.
+bool StartJobProgram(const PageContext& page);
