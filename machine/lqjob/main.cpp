@@ -1,7 +1,9 @@
 // lqjob: shows what a job file holds, one command per line, or draws what a machine would
 // cut and engrave from it.
 //   lqjob dump FILE
-//   lqjob preview FILE OUT.png [--model N] [--resolution Q] [--dpi D] [--travel]
+//   lqjob preview FILE OUT.png [--model N] [--resolution Q] [--dpi D] [--travel] [--bed]
+#include <getopt.h>
+
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -14,16 +16,31 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: lqjob dump FILE\n"
-               "       lqjob preview FILE OUT.png [--model N] [--resolution Q] [--dpi D] "
-               "[--travel]\n"
-               "  --model N       the machine's model index (0..31, default 0)\n"
-               "  --resolution Q  the page resolution the job was printed at (default 1000)\n"
-               "  --dpi D         pixels per inch of the picture (default: at most 2000 pixels)\n"
-               "  --travel        draw the head's moves with the laser off\n");
-  return 2;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "usage: lqjob dump FILE\n"
+    "       lqjob preview FILE OUT.png [--model N] [--resolution Q] [--dpi D] [--travel]\n"
+    "                                  [--bed]\n"
+    "A job file is what lqprint --save-job keeps, or a job stored on a machine's drive\n"
+    "(X:\\LORQUEN\\NAME, in the prefix's dosdevices/x:/LORQUEN/NAME).\n"
+    "  dump            every command of the job, one a line: offset, whether it was\n"
+    "                  scrambled (as the plug-in writes command text) or plain, and its\n"
+    "                  arguments; raster data as its records\n"
+    "  preview         a PNG of what a laser would cut (lines in the pen's colour) and\n"
+    "                  engrave (greys) from the job\n"
+    "  --model N       the machine's model index (0..31, default 0)\n"
+    "  --resolution Q  the page resolution the job was printed at (default 1000)\n"
+    "  --dpi D         pixels per inch of the picture (default: the job fits 2000 pixels)\n"
+    "  --travel        draw the head's moves with the laser off\n"
+    "  --bed           show the bed from the machine's origin, so the job's place shows\n"
+    "  -h, --help      this text\n";
+
+int Usage(const std::string& complaint) {
+  std::fprintf(stderr, "lqjob: %s\n", complaint.c_str());
+  std::fputs(kUsage, stderr);
+  return kExitUsage;
 }
 
 template <typename T>
@@ -33,8 +50,19 @@ bool Parse(const char* text, T& value) {
   return error == std::errc() && stop == end && end != text;
 }
 
+// The decoded job, or false once its fault was reported.
+bool Load(const char* path, DecodedJob& job) {
+  job = DecodeJobFile(path);
+  if (job.ok() && job.items.empty()) {
+    std::fprintf(stderr, "lqjob: %s: an empty job, without a single command\n", path);
+    return false;
+  }
+  return true;
+}
+
 int Dump(const char* path) {
-  const DecodedJob job = DecodeJobFile(path);
+  DecodedJob job;
+  if (!Load(path, job)) return kExitFailed;
   for (const JobItem& item : job.items) std::printf("%s\n", FormatJobItem(item).c_str());
   if (job.paddingBytes != 0) {
     std::printf("%8zu padding   %zu bytes of \"*\"\n", job.paddingOffset, job.paddingBytes);
@@ -43,54 +71,31 @@ int Dump(const char* path) {
     std::fflush(stdout);
     std::fprintf(stderr, "lqjob: %s: offset %zu: %s\n", path, job.error->offset,
                  job.error->message.c_str());
-    return 1;
+    return kExitFailed;
   }
   return 0;
 }
 
-int Preview(int argc, char** argv) {
-  const char* path = argv[2];
-  const char* out = argv[3];
-  std::int32_t model = 0;
-  std::int32_t resolution = 1000;
-  PreviewOptions options;
-  for (int i = 4; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (option == "--travel") {
-      options.showTravel = true;
-      continue;
-    }
-    if (i + 1 >= argc) return Usage();
-    const char* value = argv[++i];
-    bool ok = false;
-    if (option == "--model") {
-      ok = Parse(value, model);
-    } else if (option == "--resolution") {
-      ok = Parse(value, resolution) && resolution > 0;
-    } else if (option == "--dpi") {
-      ok = Parse(value, options.pixelsPerInch) && options.pixelsPerInch > 0;
-    }
-    if (!ok) {
-      std::fprintf(stderr, "lqjob: bad %s %s\n", option.c_str(), value);
-      return Usage();
-    }
-  }
+int Preview(const char* path, const char* out, std::int32_t model, std::int32_t resolution,
+            PreviewOptions options) {
   const auto units = MachineUnitsForModel(model, resolution);
   if (!units) {
-    std::fprintf(stderr, "lqjob: no model %d\n", static_cast<int>(model));
-    return 2;
+    std::fprintf(stderr, "lqjob: no model %d; models are 0..31\n", static_cast<int>(model));
+    return kExitUsage;
   }
   options.units = *units;
 
-  const JobPreview preview = RenderJobPreview(DecodeJobFile(path), options);
+  DecodedJob job;
+  if (!Load(path, job)) return kExitFailed;
+  const JobPreview preview = RenderJobPreview(job, options);
   if (!preview.ok()) {
     std::fprintf(stderr, "lqjob: %s: %s\n", path, preview.error.c_str());
-    return 1;
+    return kExitFailed;
   }
   std::string reason;
   if (!WritePreviewPng(preview.image, out, reason)) {
     std::fprintf(stderr, "lqjob: cannot write %s\n", reason.c_str());
-    return 1;
+    return kExitFailed;
   }
   const TraceSummary& s = preview.summary;
   std::printf(
@@ -105,7 +110,63 @@ int Preview(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "dump") == 0) return Dump(argv[2]);
-  if (argc >= 4 && std::strcmp(argv[1], "preview") == 0) return Preview(argc, argv);
-  return Usage();
+  enum { kModel = 256, kResolution, kDpi, kTravel, kBed };
+  const option longOptions[] = {{"model", required_argument, nullptr, kModel},
+                                {"resolution", required_argument, nullptr, kResolution},
+                                {"dpi", required_argument, nullptr, kDpi},
+                                {"travel", no_argument, nullptr, kTravel},
+                                {"bed", no_argument, nullptr, kBed},
+                                {"help", no_argument, nullptr, 'h'},
+                                {nullptr, 0, nullptr, 0}};
+  std::int32_t model = 0;
+  std::int32_t resolution = 1000;
+  PreviewOptions preview;
+  bool previewOption = false;
+  opterr = 0;
+  for (int c; (c = getopt_long(argc, argv, ":h", longOptions, nullptr)) != -1;) {
+    const std::string value = optarg != nullptr ? optarg : "";
+    previewOption = previewOption || (c != 'h' && c != '?' && c != ':');
+    switch (c) {
+      case 'h':
+        std::fputs(kUsage, stdout);
+        return 0;
+      case kModel:
+        if (!Parse(optarg, model)) return Usage("--model takes a number, not " + value);
+        break;
+      case kResolution:
+        if (!Parse(optarg, resolution) || resolution <= 0) {
+          return Usage("--resolution takes dots per inch, not " + value);
+        }
+        break;
+      case kDpi:
+        if (!Parse(optarg, preview.pixelsPerInch) || preview.pixelsPerInch <= 0) {
+          return Usage("--dpi takes pixels per inch, not " + value);
+        }
+        break;
+      case kTravel:
+        preview.showTravel = true;
+        break;
+      case kBed:
+        preview.fromOrigin = true;
+        break;
+      case ':':
+        return Usage(std::string(argv[optind - 1]) + " needs a value");
+      default:
+        return Usage("unknown option " + std::string(argv[optind - 1]));
+    }
+  }
+  const int operands = argc - optind;
+  char** operand = argv + optind;
+  if (operands == 0) return Usage("say what to do: dump or preview");
+  const std::string command = operand[0];
+  if (command == "dump") {
+    if (operands != 2) return Usage("dump takes one job file");
+    if (previewOption) return Usage("dump takes no options");
+    return Dump(operand[1]);
+  }
+  if (command == "preview") {
+    if (operands != 3) return Usage("preview takes a job file and the PNG to write");
+    return Preview(operand[1], operand[2], model, resolution, preview);
+  }
+  return Usage("no command " + command + "; the commands are dump and preview");
 }

@@ -75,8 +75,8 @@ TEST_F(JobPreviewsTest, EveryEndedJobGetsOnePictureOnce) {
 
 TEST_F(JobPreviewsTest, AFolderThatCannotBeWrittenIsLogged) {
   JobPreviews previews(folder_ + "/absent", {});
-  const auto log =
-      previews.WriteNew({Job(ReceivedKind::Data, JobEnd::Complete, Scrambled("PU1,1;", 0, 0))});
+  const auto log = previews.WriteNew(
+      {Job(ReceivedKind::Data, JobEnd::Complete, Scrambled("PU1,1;PD2,2;", 0, 0))});
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].rfind("preview of job 1: cannot write " + folder_ + "/absent/job-1-data.png", 0),
             0u)

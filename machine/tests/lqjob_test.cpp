@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "command/scramble.h"
 
@@ -90,9 +91,50 @@ TEST_F(LqjobTest, AMissingFileFails) {
   EXPECT_NE(err_.find("cannot open"), std::string::npos) << err_;
 }
 
-TEST_F(LqjobTest, WrongUsageShowsTheUsage) {
-  EXPECT_EQ(Run("show x"), 2);
-  EXPECT_EQ(err_.rfind("usage: lqjob dump FILE\n       lqjob preview FILE OUT.png", 0), 0u) << err_;
+TEST_F(LqjobTest, WrongUsageSaysWhatIsWrongThenTheUsage) {
+  const std::string file = Write("job", "PU1,2;");
+  const std::pair<std::string, std::string> cases[] = {
+      {"show x", "no command show; the commands are dump and preview"},
+      {"", "say what to do: dump or preview"},
+      {"dump", "dump takes one job file"},
+      {"dump " + file + " --dpi 3", "dump takes no options"},
+      {"preview " + file, "preview takes a job file and the PNG to write"},
+      {"preview " + file + " x.png --dpi", "--dpi needs a value"},
+      {"preview " + file + " x.png --colour 1", "unknown option --colour"},
+      {"--help=3", "unknown option --help=3"},
+  };
+  for (const auto& [arguments, complaint] : cases) {
+    EXPECT_EQ(Run(arguments), 2) << arguments;
+    EXPECT_EQ(err_.rfind("lqjob: " + complaint + "\nusage: lqjob dump FILE\n", 0), 0u) << err_;
+    EXPECT_EQ(out_, "") << arguments;
+  }
+}
+
+TEST_F(LqjobTest, HelpGoesToStandardOutputAndSucceeds) {
+  for (const char* arguments : {"--help", "-h", "preview --help"}) {
+    EXPECT_EQ(Run(arguments), 0) << arguments;
+    EXPECT_EQ(out_.rfind("usage: lqjob dump FILE\n", 0), 0u) << out_;
+    EXPECT_NE(out_.find("--save-job"), std::string::npos) << out_;
+    EXPECT_EQ(err_, "");
+  }
+}
+
+TEST_F(LqjobTest, AFolderOrAnEmptyJobIsRefusedByName) {
+  const std::string empty = Write("empty", "");
+  const std::pair<std::string, std::string> cases[] = {
+      {folder_, "a folder, not a job file"},
+      {empty, "an empty job, without a single command"},
+  };
+  for (const auto& [file, reason] : cases) {
+    for (const std::string& command :
+         {"dump " + file, "preview " + file + " " + folder_ + "/p.png"}) {
+      EXPECT_EQ(Run(command), 1) << command;
+      EXPECT_EQ(err_,
+                "lqjob: " + file + ": " + (file == folder_ ? "offset 0: " : "") + reason + "\n");
+      EXPECT_EQ(out_, "");
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/p.png"));
 }
 
 TEST_F(LqjobTest, PreviewWritesThePictureAndSaysWhatItDrew) {

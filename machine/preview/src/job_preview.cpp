@@ -36,12 +36,18 @@ JobPreview RenderJobPreview(const DecodedJob& job, const PreviewOptions& options
     preview.error = "machine units must be positive";
     return preview;
   }
-  ExtentSink extentSink(options.showTravel);
+  ExtentSink extentSink(options.showTravel, options.fromOrigin);
   if (const auto error = TraceJob(job, units, extentSink, &preview.summary)) {
     preview.error = DecodeErrorText(*error);
     return preview;
   }
-  TraceExtent extent = extentSink.Extent();
+  TraceExtent extent;
+  if (const auto drawn = extentSink.Extent()) {
+    extent = *drawn;
+  } else if (!options.area) {
+    preview.error = "the job cuts and engraves nothing";
+    return preview;
+  }
   if (options.area) {
     if (options.area->width <= 0 || options.area->height <= 0) {
       preview.error = "the work area must have a size";
@@ -74,5 +80,6 @@ JobPreview RenderJobPreview(const DecodedJob& job, const PreviewOptions& options
   preview.image = PreviewImage(width, height);
   PreviewPainter painter(preview.image, extent, scale, options.showTravel);
   TraceJob(job, units, painter);
+  painter.Finish();
   return preview;
 }

@@ -32,7 +32,9 @@ PreviewPainter::PreviewPainter(PreviewImage& image, const TraceExtent& extent, d
       extent_(extent),
       scale_(scale),
       showTravel_(showTravel),
-      cut_(static_cast<std::size_t>(image.Width() * image.Height())) {}
+      cut_(static_cast<std::size_t>(image.Width() * image.Height())),
+      travel_(cut_.size()),
+      ink_(cut_.size()) {}
 
 double PreviewPainter::U(std::int64_t x) const {
   return static_cast<double>(x - extent_.x0) * scale_;
@@ -58,13 +60,38 @@ void PreviewPainter::OnStroke(const Stroke& stroke) {
 
 void PreviewPainter::OnCells(const EngravedCells& cells) {
   if (cells.x1 <= cells.x0 || cells.y1 <= cells.y0) return;
-  const std::int64_t c0 = std::max<std::int64_t>(0, Floor(U(cells.x0)));
-  const std::int64_t c1 = std::min(image_.Width() - 1, Floor(U(cells.x1 - 1)));
-  const std::int64_t r0 = std::max<std::int64_t>(0, Floor(V(cells.y1 - 1)));
-  const std::int64_t r1 = std::min(image_.Height() - 1, Floor(V(cells.y0)));
-  const Rgb grey{cells.grey, cells.grey, cells.grey};
-  for (std::int64_t r = r0; r <= r1; ++r) {
-    for (std::int64_t c = c0; c <= c1; ++c) Put(c, r, Paint::Engrave, grey);
+  // The cells' box in continuous pixels, clipped to the picture.
+  const double width = static_cast<double>(image_.Width());
+  const double height = static_cast<double>(image_.Height());
+  const double left = std::max(0.0, U(cells.x0));
+  const double right = std::min(width, U(cells.x1));
+  const double top = std::max(0.0, V(cells.y1 - 1));
+  const double bottom = std::min(height, V(cells.y0 - 1));
+  if (left >= right || top >= bottom) return;
+  for (std::int64_t r = Floor(top); static_cast<double>(r) < bottom; ++r) {
+    const double rows =
+        std::min(bottom, static_cast<double>(r + 1)) - std::max(top, static_cast<double>(r));
+    for (std::int64_t c = Floor(left); static_cast<double>(c) < right; ++c) {
+      const double columns =
+          std::min(right, static_cast<double>(c + 1)) - std::max(left, static_cast<double>(c));
+      Burn(static_cast<std::size_t>(r * image_.Width() + c), cells.grey, rows * columns);
+    }
+  }
+}
+
+void PreviewPainter::Finish() {
+  for (std::int64_t y = 0; y < image_.Height(); ++y) {
+    for (std::int64_t x = 0; x < image_.Width(); ++x) {
+      const std::size_t index = static_cast<std::size_t>(y * image_.Width() + x);
+      if (cut_[index]) continue;
+      if (ink_[index] > 0) {
+        const double light = 255.0 * (1.0 - std::min(1.0, ink_[index]));
+        const auto grey = static_cast<std::uint8_t>(std::lround(light));
+        image_.At(x, y) = {grey, grey, grey};
+      } else if (travel_[index]) {
+        image_.At(x, y) = kTravelColour;
+      }
+    }
   }
 }
 
@@ -103,21 +130,22 @@ void PreviewPainter::Line(double u0, double v0, double u1, double v1, Paint pain
 
 void PreviewPainter::Put(std::int64_t x, std::int64_t y, Paint paint, Rgb colour) {
   const std::size_t index = static_cast<std::size_t>(y * image_.Width() + x);
-  Rgb& pixel = image_.At(x, y);
   switch (paint) {
     case Paint::Cut:
-      pixel = colour;
+      image_.At(x, y) = colour;
       cut_[index] = true;
       return;
     case Paint::Travel:
-      if (!cut_[index] && pixel == kWhite) pixel = colour;
+      travel_[index] = true;
       return;
     case Paint::Engrave:
-      if (cut_[index]) return;
-      // Over travel, or darker than what is already engraved.
-      if (pixel == kTravelColour) pixel = kWhite;
-      pixel = {std::min(pixel.r, colour.r), std::min(pixel.g, colour.g),
-               std::min(pixel.b, colour.b)};
+      // A line one fine step wide crosses this share of the pixel.
+      Burn(index, colour.r, std::min(1.0, scale_));
       return;
   }
+}
+
+// Burning the same place again burns it darker, as on the material.
+void PreviewPainter::Burn(std::size_t index, std::uint8_t grey, double share) {
+  ink_[index] += share * (255.0 - grey) / 255.0;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "preview/job_trace.h"
 
@@ -13,10 +14,13 @@ struct TraceExtent {
   std::int64_t y1 = 1;
 };
 
-// Starts with the origin's cell, so the picture shows where the job lies on the bed.
+// From the origin's cell, the picture shows where the job lies on the bed; without it, the
+// picture is the job alone.
 class ExtentSink : public TraceSink {
  public:
-  explicit ExtentSink(bool withTravel) : withTravel_(withTravel) {}
+  ExtentSink(bool withTravel, bool fromOrigin) : withTravel_(withTravel) {
+    if (fromOrigin) Add(0, 1, 0, 1);
+  }
 
   void OnStroke(const Stroke& stroke) override {
     if (stroke.kind == StrokeKind::Travel && !withTravel_) return;
@@ -25,7 +29,11 @@ class ExtentSink : public TraceSink {
   }
   void OnCells(const EngravedCells& cells) override { Add(cells.x0, cells.x1, cells.y0, cells.y1); }
 
-  const TraceExtent& Extent() const { return extent_; }
+  // None when nothing was drawn.
+  std::optional<TraceExtent> Extent() const {
+    if (extent_.x1 <= extent_.x0) return std::nullopt;
+    return extent_;
+  }
 
  private:
   void Add(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
@@ -36,5 +44,5 @@ class ExtentSink : public TraceSink {
   }
 
   bool withTravel_;
-  TraceExtent extent_;
+  TraceExtent extent_{INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN};
 };

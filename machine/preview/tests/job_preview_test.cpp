@@ -18,9 +18,10 @@ namespace {
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kRed{255, 0, 0};
 
-// One pixel per coarse unit of model 0.
+// One pixel per coarse unit of model 0, from the origin.
 JobPreview Render(const Bytes& bytes, PreviewOptions options = {}) {
   if (options.pixelsPerInch == 0) options.pixelsPerInch = options.units.coarsePerInch;
+  options.fromOrigin = true;
   return RenderJobPreview(Decode(bytes), options);
 }
 
@@ -235,6 +236,55 @@ TEST(JobPreviewTest, DefaultScaleFitsTheLongestSideAndNeverExceedsOnePixelPerUni
   ASSERT_TRUE(small.ok());
   EXPECT_EQ(small.image.Width(), 100);
   EXPECT_EQ(small.image.Height(), 50);
+}
+
+TEST(JobPreviewTest, ByDefaultThePictureIsTheJobAloneAndWithTheBedItIsFromTheOrigin) {
+  PreviewOptions options;
+  options.pixelsPerInch = 1000;
+  const DecodedJob job = Decode(Scrambled("SP2;PU100,200;PD109,204;"));
+  const JobPreview alone = RenderJobPreview(job, options);
+  ASSERT_TRUE(alone.ok()) << alone.error;
+  EXPECT_EQ(alone.image.Width(), 10);
+  EXPECT_EQ(alone.image.Height(), 5);
+  EXPECT_EQ(alone.image.At(0, 4), kRed);
+  EXPECT_EQ(alone.image.At(9, 0), kRed);
+
+  options.fromOrigin = true;
+  const JobPreview bed = RenderJobPreview(job, options);
+  ASSERT_TRUE(bed.ok()) << bed.error;
+  EXPECT_EQ(bed.image.Width(), 110);
+  EXPECT_EQ(bed.image.Height(), 205);
+  EXPECT_EQ(bed.image.At(100, 4), kRed);
+}
+
+TEST(JobPreviewTest, EngravingFinerThanThePixelsShowsAsTheShareItBurns) {
+  // Every other cell of two rows fired: half of each 2 x 2 block.
+  const Bytes checker = RasterStart(0, 1, true, 1) + Line('L', {0xAA}) + Count('U', 1) +
+                        Line('L', {0xAA}) + Scrambled("END;OV;");
+  PreviewOptions options;
+  options.pixelsPerInch = 500;
+  const JobPreview half = Render(checker, options);
+  ASSERT_TRUE(half.ok()) << half.error;
+  ASSERT_EQ(half.image.Width(), 4);
+  ASSERT_EQ(half.image.Height(), 1);
+  for (std::int64_t x = 0; x < 4; ++x) EXPECT_EQ(half.image.At(x, 0), (Rgb{128, 128, 128})) << x;
+
+  // The same place burnt twice is darker; black stays black.
+  const JobPreview twice =
+      Render(Scrambled("SCU;VS40;PU0,0;PP3,0,50;PU4,0;PP0,0,50;PU4,1;PP0,1,100;PP4,1,100;OV;"));
+  ASSERT_TRUE(twice.ok()) << twice.error;
+  EXPECT_EQ(twice.image.At(2, 1), (Rgb{1, 1, 1}));
+  EXPECT_EQ(twice.image.At(2, 0), kBlack);
+}
+
+TEST(JobPreviewTest, AJobThatDrawsNothingHasNoPictureUnlessTheAreaIsGiven) {
+  const DecodedJob job = Decode(Scrambled("PU4,4;VS40;"));
+  EXPECT_EQ(RenderJobPreview(job, {}).error, "the job cuts and engraves nothing");
+  PreviewOptions options;
+  options.area = WorkArea{30, 20};
+  const JobPreview area = RenderJobPreview(job, options);
+  ASSERT_TRUE(area.ok()) << area.error;
+  EXPECT_EQ(area.image.Width(), 30);
 }
 
 TEST(JobPreviewTest, AGivenWorkAreaSetsTheSizeAndClipsWhatLiesOutside) {

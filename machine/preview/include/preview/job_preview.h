@@ -2,8 +2,10 @@
 // their pen's colour, raster rows and grade moves as grey cells, travel with the laser off
 // optionally as faint lines. Engraving never covers a cut, travel covers nothing.
 //
-// The picture spans the machine frame from the origin to everything drawn (or the work
-// area when one is given), y upwards, so a job's position on the bed shows.
+// The picture spans what the job draws, or the machine frame from the origin to everything
+// drawn so that a job's position on the bed shows, or the work area when one is given; y
+// upwards. Engraving finer than the picture's pixels shows as the grey of the part of each
+// pixel it burns, so a dithered photograph looks like one.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@ struct PreviewOptions {
   double pixelsPerInch = 0;       // 0: fit the picture into fitPixels
   std::int64_t fitPixels = 2000;  // longest side when fitting
   std::optional<WorkArea> area;   // none: what the job draws
+  bool fromOrigin = false;        // without an area: include the machine's origin
   bool showTravel = false;
 };
 
