@@ -1,6 +1,8 @@
 #include "machine_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <sstream>
 
 #include "preview/machine_units.h"
@@ -11,11 +13,36 @@ const char kMachineUsage[] =
     "                 [--stride N] [--fixed] [--free BYTES] [--log FILE]\n"
     "                 [--preview DIR [--preview-model N] [--preview-resolution Q]]\n"
     "                 [--misbehave WHAT[,WHAT...]]\n"
-    "misbehaviours: resend=K[:K...]  resend-chance=P  seed=N  silent=K  stray\n"
-    "               stop=BLOCKS  vanish=BLOCKS  refuse  refuse-id  ignore-id\n"
-    "               identity-delay=READS\n";
+    "Serves one simulated laser machine on a removable drive of the prefix until stopped\n"
+    "(Ctrl-C or kill); jobs stored on it land in the drive's LORQUEN folder.\n"
+    "  --prefix P         the prefix (default: $LQ_PREFIX, else ~/.lqusb)\n"
+    "  --drive L          the drive letter (default e); one machine a drive\n"
+    "  --id N             the machine's ID, 0..255 (default 1)\n"
+    "  --flag N           the identity's flag byte, 0..255\n"
+    "  --kernel TEXT      the kernel version it reports, five characters\n"
+    "  --version TEXT     the firmware version it reports, five characters\n"
+    "  --window N         blocks it takes between acknowledgements, 1..255\n"
+    "  --counter N        its job counter, 0..65535\n"
+    "  --base SECTOR      the sector of its first mailbox slot\n"
+    "  --stride N         sectors between its mailbox slots\n"
+    "  --fixed            a fixed drive instead of a removable one\n"
+    "  --free BYTES       the free space its drive reports\n"
+    "  --log FILE         append what it is asked and does to FILE (default: standard output)\n"
+    "  --preview DIR      draw every job it receives as DIR/job-N-KIND.png\n"
+    "  --preview-model N  the model index the pictures assume (default 0)\n"
+    "  --preview-resolution Q  the page resolution they assume (default 1000)\n"
+    "  --misbehave WHAT   misbehaviours, comma-separated:\n"
+    "      resend=K[:K...]  resend-chance=P  seed=N  silent=K  stray\n"
+    "      stop=BLOCKS  vanish=BLOCKS  refuse  refuse-id  ignore-id  identity-delay=READS\n"
+    "  -h, --help         this text\n";
 
 namespace {
+const std::string kValueOptions[] = {
+    "--prefix",   "--drive",  "--id",      "--flag",          "--kernel",
+    "--version",  "--window", "--counter", "--base",          "--stride",
+    "--free",     "--log",    "--preview", "--preview-model", "--preview-resolution",
+    "--misbehave"};
+
 template <typename T>
 bool Number(const std::string& text, T& value, T low, T high) {
   unsigned long long parsed = 0;
@@ -78,6 +105,15 @@ bool ParseMachineOptions(const std::vector<std::string>& args, MachineOptions& o
       options.driveOptions.removable = false;
       continue;
     }
+    if (option == "--help" || option == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (std::find(std::begin(kValueOptions), std::end(kValueOptions), option) ==
+        std::end(kValueOptions)) {
+      reason = "unknown option " + option;
+      return false;
+    }
     if (i + 1 >= args.size()) {
       reason = option + " needs a value";
       return false;
@@ -121,9 +157,6 @@ bool ParseMachineOptions(const std::vector<std::string>& args, MachineOptions& o
       std::istringstream list(value);
       std::string item;
       while (ok && std::getline(list, item, ',')) ok = Misbehaviour(item, f.misbehave);
-    } else {
-      reason = "unknown option " + option;
-      return false;
     }
     if (!ok) {
       reason = "bad value for " + option + ": " + value;

@@ -30,7 +30,16 @@ int main(int argc, char** argv) {
     std::cerr << "lqmachine: " << reason << "\n" << kMachineUsage;
     return 2;
   }
+  if (options.help) {
+    std::cout << kMachineUsage;
+    return 0;
+  }
   if (options.prefix.empty()) options.prefix = DefaultPrefix();
+  // Checked before the drive is touched: the machine serving it keeps its flags.
+  if (SimulatedDriveServed(options.prefix, options.drive)) {
+    std::cerr << "lqmachine: " << AlreadyServedReason(options.drive) << "\n";
+    return 1;
+  }
 
   // The signals are taken by sigtimedwait below; every thread started later inherits the mask.
   sigset_t stopSignals;

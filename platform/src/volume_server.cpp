@@ -183,6 +183,14 @@ LqVolumeServer::~LqVolumeServer() {
   Stop();
 }
 
+bool LqVolumeServed(const std::string& socketPath) {
+  int err = 0;
+  const int fd = lq::ConnectUnixSocket(socketPath, err);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 bool LqVolumeServer::Start(const std::string& socketPath) {
   State& s = *state_;
   if (s.running) {
@@ -193,6 +201,10 @@ bool LqVolumeServer::Start(const std::string& socketPath) {
   if (::lstat(socketPath.c_str(), &info) == 0) {
     if (!S_ISSOCK(info.st_mode)) {
       SetLastError(ERROR_FILE_EXISTS);
+      return false;
+    }
+    if (LqVolumeServed(socketPath)) {
+      SetLastError(ERROR_BUSY);
       return false;
     }
     ::unlink(socketPath.c_str());

@@ -1,6 +1,9 @@
 #include "platform/volume.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -268,6 +271,34 @@ TEST_F(VolumeTest, OpeningNeedsAVolumeDeviceAndAnExistingOne) {
   SetLastError(kPrimed);
   EXPECT_FALSE(other.Start(PrefixFile("dosdevices/f::")));
   EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+}
+
+TEST_F(VolumeTest, ASocketAnotherServerAnswersOnIsRefusedAndAStaleOneReplaced) {
+  Serve();
+  EXPECT_TRUE(LqVolumeServed(PrefixFile("dosdevices/e::")));
+  LqVolumeServer second(volume_);
+  SetLastError(kPrimed);
+  EXPECT_FALSE(second.Start(PrefixFile("dosdevices/e::")));
+  EXPECT_EQ(GetLastError(), ERROR_BUSY);
+  // The first server still answers.
+  const HANDLE volume = OpenVolume();
+  ASSERT_NE(volume, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(WriteSector(volume, 1, 'a'));
+  CloseHandle(volume);
+
+  // A socket nobody listens on any more, as a killed server leaves it.
+  const std::string stale = PrefixFile("dosdevices/f::");
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(stale.size(), sizeof address.sun_path);
+  stale.copy(address.sun_path, stale.size());
+  const int bound = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(::bind(bound, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(bound);
+  EXPECT_FALSE(LqVolumeServed(stale));
+  EXPECT_TRUE(second.Start(stale));
+  EXPECT_TRUE(LqVolumeServed(stale));
+  second.Stop();
 }
 
 TEST_F(VolumeTest, AnImageFileIsReadAndWrittenInPlace) {

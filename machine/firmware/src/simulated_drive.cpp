@@ -8,16 +8,22 @@
 
 namespace fs = std::filesystem;
 
-bool CreateSimulatedDrive(const std::string& prefix, char letter, const DriveOptions& options,
-                          SimulatedDrive& drive) {
+bool PlanSimulatedDrive(const std::string& prefix, char letter, SimulatedDrive& drive) {
   const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
   if (lower < 'a' || lower > 'z') return false;
   drive.prefix = prefix;
   drive.letter = lower;
   drive.rootPath = prefix + "/drives/" + std::string(1, lower);
-  const std::string devices = prefix + "/dosdevices/";
-  drive.linkPath = devices + lower + ":";
+  drive.linkPath = prefix + "/dosdevices/" + lower + ":";
   drive.volumePath = drive.linkPath + ":";
+  return true;
+}
+
+bool CreateSimulatedDrive(const std::string& prefix, char letter, const DriveOptions& options,
+                          SimulatedDrive& drive) {
+  if (!PlanSimulatedDrive(prefix, letter, drive)) return false;
+  const char lower = drive.letter;
+  const std::string devices = prefix + "/dosdevices/";
   std::error_code error;
   fs::create_directories(drive.rootPath + "/LORQUEN", error);
   if (error) return false;

@@ -1,5 +1,6 @@
 #include "firmware/simulated_machine.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "platform/error.h"
@@ -33,6 +34,17 @@ class FirmwareVolume : public LqVolumeHandler {
 };
 }  // namespace
 
+std::string AlreadyServedReason(char letter) {
+  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  return "drive " + std::string(1, upper) +
+         ": is already served by another machine; stop that one or choose another drive";
+}
+
+bool SimulatedDriveServed(const std::string& prefix, char letter) {
+  SimulatedDrive drive;
+  return PlanSimulatedDrive(prefix, letter, drive) && LqVolumeServed(drive.volumePath);
+}
+
 struct SimulatedMachine::Serving {
   explicit Serving(MachineFirmware& firmware) : volume(firmware), server(volume) {}
   FirmwareVolume volume;
@@ -57,6 +69,10 @@ SimulatedMachine::~SimulatedMachine() {
 
 bool SimulatedMachine::Start(std::string& reason) {
   if (serving_) return true;
+  if (LqVolumeServed(drive_.volumePath)) {
+    reason = AlreadyServedReason(letter_);
+    return false;
+  }
   if (!CreateSimulatedDrive(prefix_, letter_, options_, drive_)) {
     reason = "cannot make drive " + std::string(1, letter_) + ": in " + prefix_;
     return false;

@@ -72,6 +72,9 @@ class LQ_PLATFORM_API LqVolumeHandler {
 // Serves a handler on a socket path. Lock rules kept here, for all connections: a lock
 // while another connection holds it fails with ERROR_ACCESS_DENIED, an unlock by a
 // connection that holds no lock with ERROR_NOT_LOCKED; neither reaches the handler.
+// Whether a server answers on `socketPath` now.
+LQ_PLATFORM_API bool LqVolumeServed(const std::string& socketPath);
+
 class LQ_PLATFORM_API LqVolumeServer {
  public:
   explicit LqVolumeServer(LqVolumeHandler& handler);
@@ -80,9 +83,10 @@ class LQ_PLATFORM_API LqVolumeServer {
   LqVolumeServer(const LqVolumeServer&) = delete;
   LqVolumeServer& operator=(const LqVolumeServer&) = delete;
 
-  // Binds `socketPath` (an existing socket there is replaced; any other file is refused
-  // with ERROR_FILE_EXISTS), listens and serves from threads of its own. False with the
-  // last error when it cannot.
+  // Binds `socketPath` (a socket left there by a server that has gone is replaced; one that
+  // another server still answers on is refused with ERROR_BUSY, any other file with
+  // ERROR_FILE_EXISTS), listens and serves from threads of its own. False with the last
+  // error when it cannot.
   bool Start(const std::string& socketPath);
   // Stops accepting, closes every connection, waits for the serving threads and removes
   // the socket file if it is still there. Safe to call twice.

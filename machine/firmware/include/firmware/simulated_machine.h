@@ -28,6 +28,11 @@ struct SimulatedDrive {
 // cannot be written or the letter is taken by something else.
 bool CreateSimulatedDrive(const std::string& prefix, char letter, const DriveOptions& options,
                           SimulatedDrive& drive);
+// The paths of a drive, without making anything. False for a letter outside a..z.
+bool PlanSimulatedDrive(const std::string& prefix, char letter, SimulatedDrive& drive);
+// Whether a machine serves the drive now, in this process or another.
+bool SimulatedDriveServed(const std::string& prefix, char letter);
+std::string AlreadyServedReason(char letter);
 // Takes the letter away (link and flags); the drive's folder stays.
 void RemoveDriveLetter(const SimulatedDrive& drive);
 
