@@ -11,6 +11,7 @@
 
 #include "platform/printer_store.h"
 #include "platform/text.h"
+#include "printer_hints.h"
 #include "printer_settings.h"
 #include "settings/model_table.h"
 #include "settings/settings_fields.h"
@@ -32,7 +33,10 @@ void PrintUsage(std::FILE* to) {
       "  -l, --limits           list the fields with the values each accepts\n"
       "      --raw              write the 1532-byte settings record to standard output\n"
       "      --printers         list the printers of the prefix\n"
-      "      --models           list the printer names of every machine model\n",
+      "      --models           list the printer names of every machine model\n"
+      "  -h, --help             this text\n"
+      "The printers are those of the prefix $LQ_PREFIX (default ~/.lqusb; scripts/prefix\n"
+      "makes one).\n",
       to);
 }
 
@@ -51,6 +55,7 @@ int ListModels() {
 }
 
 int ListPrinters() {
+  if (const std::string hint = PrefixHint(); !hint.empty()) return Fail(kExitFailure, hint);
   for (const std::u16string& name : LqListPrinters()) std::printf("%s\n", LqToUtf8(name).c_str());
   return 0;
 }

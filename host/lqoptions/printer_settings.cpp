@@ -7,6 +7,7 @@
 #include "platform/spooler.h"
 #include "platform/text.h"
 #include "platform/unidrv.h"
+#include "printer_hints.h"
 #include "settings/byte_order.h"
 #include "settings/settings_devmode.h"
 
@@ -40,7 +41,7 @@ bool LoadPrinterSettings(std::u16string_view printer, PrinterSettings& settings,
   LqPrinterDefaults defaults;
   if (!LqLoadPrinter(printer, defaults)) {
     error = GetLastError() == ERROR_INVALID_PRINTER_NAME
-                ? "no printer named \"" + name + "\""
+                ? NoPrinterText(name)
                 : "the public settings of printer \"" + name + "\" cannot be read";
     return false;
   }

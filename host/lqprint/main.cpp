@@ -31,7 +31,12 @@ void PrintUsage(std::FILE* to) {
       "      --resolution DPI   print at this resolution instead of the printer's\n"
       "      --save-job FILE    keep a copy of each page's job (page 2 on: FILE.2, ...)\n"
       "      --plugin PATH      the rendering plug-in (default: ../lib/lqusb/liblqusbuni.so from\n"
-      "                         this program, or $LQ_RENDER_PLUGIN)\n",
+      "                         this program, or $LQ_RENDER_PLUGIN)\n"
+      "  -h, --help             this text\n"
+      "Prints DOCUMENT (docs/page-description.md) through the printer's rendering plug-in;\n"
+      "the output program then stores the job on every machine of the prefix (with\n"
+      "-o AutoOutput=1). The printers and machines are those of the prefix $LQ_PREFIX\n"
+      "(default ~/.lqusb; scripts/prefix makes one).\n",
       to);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/printer_store.h"
 #include "platform/spooler.h"
 #include "platform/text.h"
+#include "printer_hints.h"
 #include "settings/settings_fields.h"
 #include "settings/settings_record.h"
 
@@ -109,7 +110,7 @@ bool BuildSettings(IPrintOemUni* plugin, const PrintOptions& options, LqPrinterD
   const std::string name = LqToUtf8(options.printer);
   if (!LqLoadPrinter(options.printer, printer)) {
     error = GetLastError() == ERROR_INVALID_PRINTER_NAME
-                ? "no printer named \"" + name + "\""
+                ? NoPrinterText(name)
                 : "the settings of printer \"" + name + "\" cannot be read";
     return false;
   }

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform_testing/temp_prefix.h"
@@ -23,8 +25,9 @@ class LqoptionsTest : public TempPrefixTest {
     AddPrinter(u"MODEL-00(USB)");
   }
 
-  ToolRun Lqoptions(const std::vector<std::string>& args) {
-    std::string command = "LQ_PREFIX='" + prefix_ + "' " LQOPTIONS_PATH;
+  // In the test's prefix, or in another one.
+  ToolRun Lqoptions(const std::vector<std::string>& args, const std::string& prefix = "") {
+    std::string command = "LQ_PREFIX='" + (prefix.empty() ? prefix_ : prefix) + "' " LQOPTIONS_PATH;
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " >'" + PrefixFile("out") + "' 2>'" + PrefixFile("err") + "'";
     const int status = std::system(command.c_str());
@@ -80,6 +83,27 @@ TEST_F(LqoptionsTest, BadRequestsFailClearlyAndStoreNothing) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_FALSE(Stored());
   }
+}
+
+TEST_F(LqoptionsTest, AMissingPrefixOrOneWithoutPrintersSaysHowToMakeIt) {
+  const std::string missing = prefix_ + "/absent";
+  const std::string noPrinters = prefix_ + "/empty";
+  std::filesystem::create_directories(noPrinters + "/printers");
+  const std::pair<std::string, std::string> cases[] = {
+      {missing, "there is no prefix at " + missing +
+                    " (LQ_PREFIX names another); make one with scripts/prefix"},
+      {noPrinters, "the prefix " + noPrinters + " has no printers; scripts/prefix adds them"},
+  };
+  for (const auto& [prefix, hint] : cases) {
+    const ToolRun printers = Lqoptions({"--printers"}, prefix);
+    const ToolRun settings = Lqoptions({"-p", "MODEL-00(USB)"}, prefix);
+    EXPECT_EQ(printers.exitCode, 1);
+    EXPECT_EQ(printers.err, "lqoptions: " + hint + "\n");
+    EXPECT_EQ(printers.out, "");
+    EXPECT_EQ(settings.exitCode, 1);
+    EXPECT_EQ(settings.err, "lqoptions: no printer named \"MODEL-00(USB)\"; " + hint + "\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 TEST_F(LqoptionsTest, DamagedStoredRecordIsReportedAndKept) {

@@ -99,7 +99,7 @@ TEST_F(PrinterSettingsTest, UnknownPrinterIsNamedInTheError) {
   PrinterSettings settings;
   std::string error;
   EXPECT_FALSE(LoadPrinterSettings(u"MODEL-99(USB)", settings, error));
-  EXPECT_EQ(error, "no printer named \"MODEL-99(USB)\"");
+  EXPECT_EQ(error, "no printer named \"MODEL-99(USB)\"; lqoptions --printers lists them");
 }
 
 }  // namespace
