@@ -1,6 +1,8 @@
 #include "settings/settings_fields.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <limits>
 
@@ -71,6 +73,7 @@ constexpr SettingsField LayerField(std::size_t k, PenLayerField f) {
     case PenLayerField::Mode:
       field.rule = FieldRule::Range;
       field.upper = 4;
+      field.valueNames = kLayerModeNames;
       break;
     case PenLayerField::VPower:
       model(ModelValue::VPower);
@@ -199,6 +202,20 @@ std::optional<long long> ParseInteger(std::string_view text) {
   return value;
 }
 
+std::optional<long long> NamedValue(const SettingsField& field, std::string_view text) {
+  for (std::size_t i = 0; i < field.valueNames.size(); ++i) {
+    const std::string_view name = field.valueNames[i];
+    if (name.size() == text.size() &&
+        std::equal(name.begin(), name.end(), text.begin(), [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) ==
+                 std::toupper(static_cast<unsigned char>(b));
+        })) {
+      return static_cast<long long>(i);
+    }
+  }
+  return std::nullopt;
+}
+
 ValueLimits KindRange(FieldKind kind) {
   switch (kind) {
     case FieldKind::I16:
@@ -300,7 +317,11 @@ std::string FieldLimitText(const SettingsField& field, std::int32_t modelIndex) 
   }
   std::optional<ValueLimits> limits = FieldLimits(field, modelIndex);
   if (!limits) return "unknown model";
-  return std::to_string(limits->lower) + ".." + std::to_string(limits->upper);
+  std::string text = std::to_string(limits->lower) + ".." + std::to_string(limits->upper);
+  for (std::size_t i = 0; i < field.valueNames.size(); ++i) {
+    text += (i == 0 ? " or " : ", ") + std::string(field.valueNames[i]);
+  }
+  return text;
 }
 
 std::string FormatSettingsField(ConstSettingsView record, const SettingsField& field) {
@@ -327,6 +348,7 @@ FieldError SetSettingsField(SettingsView record, const SettingsField& field,
   if (field.kind == FieldKind::Text8) return SetText8(record, field, text);
 
   std::optional<long long> value = ParseInteger(text);
+  if (!value) value = NamedValue(field, text);
   if (!value) return FieldError::NotANumber;
   ValueLimits range = KindRange(field.kind);
   if (field.rule != FieldRule::NoLimit) {

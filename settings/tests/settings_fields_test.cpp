@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "settings/settings_record.h"
 
@@ -80,6 +81,9 @@ constexpr SetCase kSets[] = {
     {"Layer0.VPower", -1, "50", FieldError::UnknownModel},
     {"Layer2.Mode", 32, "4", FieldError::None},
     {"Layer2.Mode", 0, "5", FieldError::OutOfRange},
+    {"Layer2.Mode", 0, "GRAD", FieldError::NotANumber},
+    {"Layer2.Mode", 0, "GRADES", FieldError::NotANumber},
+    {"VectFirst", 0, "AUTO", FieldError::NotANumber},
     {"Layer2.Order", 0, "-1", FieldError::OutOfRange},
     {"VectFirst", 0, "1", FieldError::None},
     {"VectFirst", 0, "2", FieldError::OutOfRange},
@@ -150,6 +154,19 @@ TEST(SettingsFields, UnicodeTextsRoundTripAndAreLimitedTo259Characters) {
   SettingsRecord before = record;
   EXPECT_EQ(SetSettingsField(record.view(), length, std::string(260, '2')), FieldError::TooLong);
   EXPECT_EQ(record, before);
+}
+
+TEST(SettingsFields, ModesAreSetByTheirNamesOnTheSettingsPageInAnyCase) {
+  const std::pair<const char*, const char*> cases[] = {{"AUTO", "0"}, {"rast", "1"}, {"Grade", "2"},
+                                                       {"VECT", "3"}, {"skip", "4"}, {"2", "2"}};
+  for (const auto& [text, number] : cases) {
+    SettingsRecord record = RecordOfModel(0);
+    const SettingsField& field = *FindSettingsField("Layer6.Mode");
+    ASSERT_EQ(SetSettingsField(record.view(), field, text), FieldError::None) << text;
+    EXPECT_EQ(FormatSettingsField(record.view(), field), number) << text;
+  }
+  EXPECT_EQ(FieldLimitText(*FindSettingsField("Layer0.Mode"), 0),
+            "0..4 or AUTO, RAST, GRADE, VECT, SKIP");
 }
 
 TEST(SettingsFields, LimitTextsNameTheModelsLimits) {

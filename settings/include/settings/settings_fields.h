@@ -41,7 +41,12 @@ struct SettingsField {
   std::int32_t upper;     // FieldRule::Range
   ModelValue modelValue;  // FieldRule::ModelLimit
   bool readOnly;          // header or derived from the printer: not set by a user
+  // Words accepted for the values 0, 1, ... besides the numbers, in any case.
+  std::span<const std::string_view> valueNames{};
 };
+
+// The settings page's (English) words for the processing modes, in LayerMode order.
+inline constexpr std::string_view kLayerModeNames[] = {"AUTO", "RAST", "GRADE", "VECT", "SKIP"};
 
 enum class FieldError : std::uint8_t {
   None,
