@@ -53,7 +53,7 @@ BOOL WriteRasterObjectHeader(const RasterScan& scan, std::int64_t inkRow) {
   PutField(header, raster_header::kY, SaturatingTruncate<std::int64_t>(y));
   PutField(header, raster_header::kZero, 0);
   PutField(header, raster_header::kTopToBottom, page.settings.TopToBottom() != 0 ? 1 : 0);
-  PutField(header, raster_header::kStep, page.settings.Layer(0).RStep());
+  PutField(header, raster_header::kStep, scan.step);  // the step the lines use
   PutField(header, raster_header::kSpeed, page.settings.Layer(0).RSpeed());
   if (WriteCommand(page.pdev->DataFile, kShortCommandChars, Scramble::Yes, "BMN") == FALSE) {
     return FALSE;

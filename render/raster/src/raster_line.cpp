@@ -5,16 +5,13 @@
 
 namespace {
 
-// Blank rows add up in 16 bits; a sum that would not fit is passed over in full records
-// first, so no row is lost.
-bool AddSkip(RasterBlockOutput& output, RasterScanState& state, std::int64_t rows) {
-  std::int64_t total = state.skip + rows;
-  while (total > 0xFFFF) {
+// The blank rows before a line with ink, in records of at most 65535 rows each, so that no
+// row is lost to the 16-bit count.
+bool WriteSkip(RasterBlockOutput& output, std::int64_t rows) {
+  for (; rows > 0xFFFF; rows -= 0xFFFF) {
     if (!output.Record("BMJ", 0xFFFF)) return false;
-    total -= 0xFFFF;
   }
-  state.skip = static_cast<std::uint16_t>(total);
-  return true;
+  return output.Record("BMJ", static_cast<std::uint16_t>(rows));
 }
 
 std::size_t Count(std::int64_t bytes) {
@@ -44,10 +41,11 @@ int WriteRasterLine(const RasterScan& scan, RasterScanState& state, std::int64_t
 
   if (rows.IsWhite(r, g.x, g.w)) {
     state.pending = false;
-    return AddSkip(output, state, scan.step) ? 0 : -1;
+    state.skip += scan.step;  // written only when a line with ink follows
+    return 0;
   }
   if (state.skip != 0) {
-    if (!output.Record("BMJ", state.skip)) return -1;
+    if (!WriteSkip(output, state.skip)) return -1;
     state.skip = 0;
   }
 

@@ -240,6 +240,39 @@ TEST_F(RasterScanTest, LongBlankStretchesAreSkippedInFullRecords) {
   EXPECT_EQ(words.substr(words.find(" BML")), " BML 1:7F BMJ 65535 BMJ 4463 BMR 1:7F ~END ~OV");
 }
 
+// A pending skip is written only before a line with ink: however long the blank stretch
+// after the last line, the object ends there.
+TEST_F(RasterScanTest, BlankRowsAfterTheLastLineWriteNoSkip) {
+  SetStep(1);
+  for (INT blank : {1, 65534, 65535, 65536, 70000, 2 * 65535 + 1}) {
+    SCOPED_TRACE(blank);
+    ASSERT_TRUE(CreateJobFiles(pdev_));
+    pdev_->RasterRectCount = 0;
+    StoreBlankTable(blank + 1, 8);
+    SetRow(0, "#.......");
+    AddRect(0, 0, 8, blank + 1);
+    const std::string words = Section();
+    EXPECT_EQ(words.substr(words.find(" BML")), " BML 1:7F ~END ~OV");
+  }
+}
+
+// A stored step below 1 makes the lines one row apart, and the header says so.
+TEST_F(RasterScanTest, AStepBelowOneIsOneInTheLinesAndInTheHeader) {
+  const std::vector<std::string> rows = {"#.......", "........", ".#......", "..#....."};
+  SetStep(1);
+  StoreRows(rows);
+  AddRect(0, 0, 8, 4);
+  const std::string one = Section();
+  EXPECT_NE(one.find(",0,1,1,60 "), std::string::npos) << one;
+  for (INT step : {0, -1, -3}) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(CreateJobFiles(pdev_));
+    SetStep(step);
+    StoreRows(rows);
+    EXPECT_EQ(Section(), one);
+  }
+}
+
 struct Rotary {
   INT negative;
   const char* lines;

@@ -18,7 +18,7 @@ struct Edge {
 };
 
 struct Crossing {
-  std::int64_t at;  // the first pixel whose centre lies right of the edge
+  std::int64_t at;  // the first pixel whose centre lies on or right of the edge
   int dir;
 };
 
@@ -29,14 +29,15 @@ std::int64_t FloorDivide(Wide n, Wide d) {
   return static_cast<std::int64_t>(q);
 }
 
-// The edge meets the row's centre line y = row + 1/2 at xi; pixels with centre px + 1/2 > xi
-// lie right of it, the first of them is floor(xi - 1/2) + 1. Exact in integers.
+// The edge meets the row's centre line y = row + 1/2 at xi. As polygon fill decides, a
+// centre on the edge belongs to the span the edge opens and not to the one it closes: the
+// edge passes to the right of every pixel from ceil(xi - 1/2) on. Exact in integers.
 template <typename Wide>
 std::int64_t CrossingAt(const Edge& e, std::int64_t row) {
   const Wide dy = static_cast<Wide>(e.yb - e.yt);
   const Wide n = 2 * static_cast<Wide>(e.xt) * dy +
                  static_cast<Wide>(2 * (row - e.yt) + 1) * static_cast<Wide>(e.xb - e.xt) - dy;
-  return FloorDivide<Wide>(n, 2 * dy) + 1;
+  return -FloorDivide<Wide>(-n, 2 * dy);
 }
 
 }  // namespace

@@ -41,6 +41,33 @@ TEST_F(PathRegionTest, PixelsAreThoseWhoseCentresAreWoundRound) {
   EXPECT_TRUE(PlainRegionHas({0, {{10, 0}, {20, 20}, {0, 7}, {20, 7}, {0, 20}, {10, 0}}}, 10, 10));
 }
 
+// Centres that lie exactly on a slanted edge, as polygon fill decides them: on the left
+// edge inside, on the right edge outside. The parallelogram's edges run through the centre
+// of pixel r - 1 (left) and r + 5 (right) on every row r.
+TEST_F(PathRegionTest, ACentreOnALeftEdgeIsInsideAndOnARightEdgeOutside) {
+  const PlainPath slanted = {0, {{-1, 0}, {3, 4}, {9, 4}, {5, 0}, {-1, 0}}};
+  RegionSet set(heap_);
+  Add(set, slanted);
+  const RegionBounds& box = set.Bounds(0);
+  EXPECT_EQ(box.left, -1);
+  EXPECT_EQ(box.right, 8);
+  EXPECT_EQ(box.area, 24);
+  struct Case {
+    std::int64_t x, y;
+    bool inside;
+  };
+  const Case cases[] = {{-1, 0, true}, {4, 0, true}, {5, 0, false}, {-2, 0, false},
+                        {2, 3, true},  {7, 3, true}, {8, 3, false}, {1, 3, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlainRegionHas(slanted, c.x, c.y), c.inside) << c.x << "," << c.y;
+  }
+  // A pixel column on the left edge's centres lies within; one on the right edge's does not.
+  Add(set, {0, {{-1, 0}, {0, 0}, {0, 1}, {-1, 1}, {-1, 0}}});
+  Add(set, {0, {{5, 0}, {6, 0}, {6, 1}, {5, 1}, {5, 0}}});
+  EXPECT_TRUE(set.Within(1, 0));
+  EXPECT_FALSE(set.Within(2, 0));
+}
+
 TEST_F(PathRegionTest, ContainmentMatchesThePixelDefinitionOnGeneratedFigures) {
   for (unsigned seed : {1u, 2u, 3u}) {
     std::mt19937 rng(seed);

@@ -132,11 +132,12 @@ bool PlainRegionHas(const PlainPath& path, std::int64_t px, std::int64_t py) {
     const PagePoint t = a.y < b.y ? a : b;
     const PagePoint u = a.y < b.y ? b : a;
     if (py < t.y || py >= u.y) continue;
-    // The edge meets the centre line of the row left of the pixel's centre.
+    // The edge meets the centre line of the row left of the pixel's centre, or at it: a
+    // centre on a left edge is inside, on a right edge outside.
     const std::int64_t dy = std::int64_t{u.y} - t.y;
     const std::int64_t lhs =
         2 * std::int64_t{t.x} * dy + (2 * (py - t.y) + 1) * (std::int64_t{u.x} - t.x);
-    if (lhs < (2 * px + 1) * dy) winding += a.y < b.y ? 1 : -1;
+    if (lhs <= (2 * px + 1) * dy) winding += a.y < b.y ? 1 : -1;
   }
   return winding != 0;
 }

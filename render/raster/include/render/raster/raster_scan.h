@@ -75,7 +75,7 @@ std::optional<std::int64_t> FirstInkRow(const RasterScan& scan);
 // Carried from line to line of one object. The two buffers hold B bytes each; the records
 // go to `output`.
 struct RasterScanState {
-  std::uint16_t skip = 0;
+  std::int64_t skip = 0;  // blank rows since the last line with ink
   bool first = true;
   bool forward = true;
   std::int64_t start = 0;  // S: where the next line starts
