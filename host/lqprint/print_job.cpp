@@ -351,6 +351,10 @@ std::string PageFailure(std::size_t page, const std::string& otherwise) {
   switch (GetLastError()) {
     case ERROR_INVALID_DATA:
       return name + " reaches outside the machine's work area: no job was made";
+    case ERROR_INVALID_PARAMETER:
+      return name +
+             ": the rotary diameter cannot make the job (none entered, not positive, or "
+             "too small): no job was made";
     case ERROR_NOT_ENOUGH_MEMORY:
       return name + ": the rendering plug-in ran out of memory for a drawing: no job was made";
     case ERROR_WRITE_FAULT:

@@ -1,6 +1,7 @@
 #include "settings/decimal_text.h"
 
 #include <charconv>
+#include <string>
 
 namespace {
 
@@ -32,6 +33,15 @@ double DecimalPrefixValue(std::string_view text) {
   double value = 0.0;
   if (ReadNumber(p, end, value).ec != std::errc()) return 0.0;
   return value;
+}
+
+double DecimalPrefixValue(std::u16string_view text) {
+  std::string narrow;
+  for (char16_t c : text) {
+    if (c > 0x7F) break;
+    narrow += static_cast<char>(c);
+  }
+  return DecimalPrefixValue(narrow);
 }
 
 std::optional<double> ParseDecimal(std::string_view text) {

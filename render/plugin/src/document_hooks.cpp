@@ -24,6 +24,8 @@ DWORD ErrorOf(PageOutcome outcome) {
       return ERROR_SUCCESS;
     case PageOutcome::OutOfBound:
       return ERROR_INVALID_DATA;
+    case PageOutcome::RotaryUnusable:
+      return ERROR_INVALID_PARAMETER;
     case PageOutcome::DrawingLost:
       return ERROR_NOT_ENOUGH_MEMORY;
     case PageOutcome::WriteFailed:

@@ -6,7 +6,6 @@
 #include "numeric/saturating_truncate.h"
 #include "platform/dialog.h"
 #include "platform/file.h"
-#include "platform/msgbox.h"
 #include "render/capture/capture_page.h"
 #include "render/capture/drawing_bounds.h"
 #include "render/capture/raster_rects.h"
@@ -14,13 +13,13 @@
 #include "render/job_writers.h"
 #include "render/page_lists.h"
 #include "render/plugin/job_program.h"
+#include "render/plugin/page_error.h"
 #include "render/raster/grade.h"
 #include "render/raster/raster_scan.h"
 #include "render/raster/stamp.h"
+#include "render/scale_factors.h"
 #include "render/vector/vector_section.h"
-#include "settings/bounded_text.h"
 #include "settings/rotary_parameters.h"
-#include "settings/texts.h"
 
 namespace {
 
@@ -28,16 +27,6 @@ constexpr INT kWindowedOsMajor = 5;
 
 bool PaperAcrossX(std::int32_t model) {
   return model == 13 || model == 25 || model == 29;
-}
-
-void ShowOutOfBound() {
-  const UINT variant = TextVariant();
-  // Japanese systems take the English caption's slot.
-  const UINT captionId = variant == 0 ? 27 : (variant == 1 ? 28 : 30);
-  WCHAR caption[kTextChars] = {};
-  CopyTextW(caption, kTextChars, LoadText(captionId));
-  MessageBoxW(nullptr, LoadText(IDS_OUT_OF_BOUND + variant), caption,
-              MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND);
 }
 
 void SendProgress(void*, HWND window, WPARAM command, LPARAM parameter) {
@@ -108,8 +97,12 @@ PageOutcome FinishPage(const PageContext& page) {
   if (pdev->DrawingLost != 0) {
     ok = false;  // the job would lack a drawing: none is made
   } else if (FitCheck(page)) {
-    ShowOutOfBound();
+    ShowPageError(IDS_OUT_OF_BOUND);
     outcome = PageOutcome::OutOfBound;
+    ok = false;
+  } else if (page.settings.RotaryEnabled() != 0 && !RotaryDiameterUsable(page)) {
+    ShowPageError(IDS_ROTARY_DIAMETER_UNUSABLE);
+    outcome = PageOutcome::RotaryUnusable;
     ok = false;
   } else {
     ok = WriteJobPosition(page) != FALSE;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -197,6 +198,45 @@ TEST_F(PrintTest, GradeModeTakesTheRasterObjectsEvenWithRotaryOrStamp) {
     EXPECT_EQ(IndexOf(words, "BMN"), -1) << option;
     EXPECT_EQ(IndexOf(words, "SR1"), -1) << option;
     EXPECT_FALSE(Exists("drive_c/stamp.bmp")) << option;
+  }
+}
+
+void StoreRotarySize(const char* width, const char* diameter) {
+  BYTE rotary[kRotaryParametersSize] = {};
+  std::memcpy(rotary + kRotaryWidthOffset, width, std::strlen(width));
+  std::memcpy(rotary + kRotaryDiameterOffset, diameter, std::strlen(diameter));
+  WriteRotaryParameters(rotary);
+}
+
+TEST_F(PrintTest, RotaryDiameterThatCannotMakeTheJobIsRefusedBeforeAnythingIsWritten) {
+  // The page is 400 mm high, 15748 units of 1/1000 inch: in eighth steps with the doubled
+  // factor the diameter must be at least 0.0061 mm for its y to stay within 32 bits.
+  const struct {
+    const char* diameter;
+    bool usable;
+  } cases[] = {
+      {"40", true},  {"0.01", true},   {"0.00", false}, {"0.001", false}, {"1e-300", false},
+      {"-5", false}, {"1e999", false}, {"nan", false},  {"", false},
+  };
+  for (const auto& c : cases) {
+    boxes_.clear();
+    std::remove(PrefixFile("launches").c_str());
+    StoreRotarySize("1000", c.diameter);
+    Print(StrokeTo(400), {{"RotaryEnabled", "1"}});
+    if (c.usable) {
+      EXPECT_TRUE(boxes_.empty()) << c.diameter;
+      EXPECT_GE(IndexOf(Words(), "SR 1"), 0) << c.diameter;
+      EXPECT_EQ(Launches(), (std::vector<std::string>{"start output.exe"})) << c.diameter;
+    } else {
+      ASSERT_EQ(boxes_.size(), 1u) << c.diameter;
+      EXPECT_EQ(boxes_[0].text,
+                u"The rotary diameter is not usable! Enter the workpiece's diameter in the "
+                u"Rotary Parameters Settings.");
+      EXPECT_EQ(boxes_[0].caption, u"Error");
+      EXPECT_EQ(JobBytes(), "") << c.diameter;
+      EXPECT_TRUE(Launches().empty()) << c.diameter;
+    }
+    EXPECT_FALSE(JobFilesLeft()) << c.diameter;
   }
 }
 

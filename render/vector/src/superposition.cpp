@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string>
 
 #include "numeric/saturating_truncate.h"
 #include "platform/heap.h"
@@ -61,17 +60,10 @@ std::int64_t SuperpositionStepsPerPixel(std::int32_t modelIndex, int printQualit
 }
 
 INT SuperpositionLength(const PageContext& page) {
-  const WideFieldText text = page.settings.SuperpositionLength();
-  std::string narrow;
-  for (char16_t c : text.view()) {
-    // Anything outside ASCII cannot be part of a number.
-    if (c > 0x7F) return 0;
-    narrow += static_cast<char>(c);
-  }
-  const std::optional<double> mm = ParseDecimal(narrow);
+  const double mm = DecimalPrefixValue(page.settings.SuperpositionLength().view());
   const double step = FineStepMm(page.settings.ModelIndex(), page.devmode->dmPrintQuality);
-  if (!mm || step <= 0.0) return 0;
-  return SaturatingTruncate<INT>(*mm / step);
+  if (step <= 0.0) return 0;
+  return SaturatingTruncate<INT>(mm / step);
 }
 
 void ExtendClosedPath(const PageContext& page, VectorPath* path) {

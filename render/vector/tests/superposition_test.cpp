@@ -37,7 +37,14 @@ TEST_F(SuperpositionTest, LengthIsTheTextInFineStepsOfModelAndResolution) {
       {31, 1000, u"-2", -78},
       {0, 1000, u"", 0},
       {0, 1000, u"abc", 0},
-      {0, 1000, u"1.5mm", 0},
+      // Read by the leading decimal number, as every decimal text of the record.
+      {0, 1000, u"1.5mm", 59},
+      {0, 1000, u" 2.5", 98},
+      {0, 1000, u"2.5 ", 98},
+      {0, 1000, u"+1", 39},
+      {0, 1000, u"0x10", 0},
+      {0, 1000, u"inf", 0},
+      {0, 1000, u"1\u00e9", 39},
       {0, 1000, u"1e400", 0},
       {0, 1000, u"1e30", 2147483647},
   };

@@ -7,8 +7,9 @@
 #include "render/page_context.h"
 
 // The SuperpositionLength text in fine steps of the page's model and resolution, truncated.
-// A text that is not a decimal number, or a model without a fine step, gives 0; a length
-// beyond the 32-bit range saturates.
+// The text is read by its leading decimal number, as every decimal text of the record; one
+// that starts with no number, or a model without a fine step, gives 0; a length beyond the
+// 32-bit range saturates.
 INT SuperpositionLength(const PageContext& page);
 
 // Fine steps per device pixel, as the overlap is measured.
