@@ -1,5 +1,6 @@
 #include "printer_settings.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/error.h"
@@ -8,32 +9,17 @@
 #include "platform/text.h"
 #include "platform/unidrv.h"
 #include "printer_hints.h"
-#include "settings/byte_order.h"
+#include "settings/record_checks.h"
 #include "settings/settings_devmode.h"
 
-namespace {
-
-// What the driver core refuses to convert: a record it could not even have written.
-bool DescribeDamage(const std::vector<BYTE>& stored, std::string& why) {
-  if (stored.size() < sizeof(OEM_DMEXTRAHEADER)) {
-    why = "it holds only " + std::to_string(stored.size()) + " bytes";
-    return true;
-  }
-  const DWORD size = LoadU32(stored.data() + SettingsOffset::Size);
-  const DWORD signature = LoadU32(stored.data() + SettingsOffset::Signature);
-  if (signature != kSettingsSignature) {
-    why = "its signature is not this driver's";
-    return true;
-  }
-  if (size < sizeof(OEM_DMEXTRAHEADER) || size > stored.size()) {
-    why = "its size field says " + std::to_string(size) + " bytes but " +
-          std::to_string(stored.size()) + " are stored";
-    return true;
-  }
+bool CheckStoredRecord(std::u16string_view printer, const std::optional<std::vector<BYTE>>& stored,
+                       std::string& error) {
+  if (!stored) return true;
+  const std::optional<std::string> why = StoredRecordDamage(*stored);
+  if (!why) return true;
+  error = "the stored laser settings of printer \"" + LqToUtf8(printer) + "\" are damaged: " + *why;
   return false;
 }
-
-}  // namespace
 
 bool LoadPrinterSettings(std::u16string_view printer, PrinterSettings& settings,
                          std::string& error) {
@@ -45,11 +31,7 @@ bool LoadPrinterSettings(std::u16string_view printer, PrinterSettings& settings,
                 : "the public settings of printer \"" + name + "\" cannot be read";
     return false;
   }
-  std::string why;
-  if (defaults.privatePart && DescribeDamage(*defaults.privatePart, why)) {
-    error = "the stored laser settings of printer \"" + name + "\" are damaged: " + why;
-    return false;
-  }
+  if (!CheckStoredRecord(defaults.name, defaults.privatePart, error)) return false;
 
   std::u16string openName(defaults.name);
   HANDLE handle = nullptr;

@@ -3,8 +3,10 @@
 // printer store.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/settings_record.h"
 
@@ -19,6 +21,11 @@ struct PrinterSettings {
 // (too short, a foreign signature, a Size that the stored bytes do not hold).
 bool LoadPrinterSettings(std::u16string_view printer, PrinterSettings& settings,
                          std::string& error);
+
+// False with the sentence for the user when a printer's stored private part is no record
+// of this driver (the driver core would not convert it); true when there is none.
+bool CheckStoredRecord(std::u16string_view printer, const std::optional<std::vector<BYTE>>& stored,
+                       std::string& error);
 
 // Stores the record as the printer's private part, replacing the old one atomically.
 bool StorePrinterSettings(const PrinterSettings& settings, std::string& error);

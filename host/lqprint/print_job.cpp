@@ -16,6 +16,8 @@
 #include "platform/spooler.h"
 #include "platform/text.h"
 #include "printer_hints.h"
+#include "printer_settings.h"
+#include "settings/record_checks.h"
 #include "settings/settings_fields.h"
 #include "settings/settings_record.h"
 
@@ -118,6 +120,7 @@ bool BuildSettings(IPrintOemUni* plugin, const PrintOptions& options, LqPrinterD
     printer.devmode.dmPrintQuality = static_cast<SHORT>(options.resolution);
     printer.devmode.dmYResolution = static_cast<SHORT>(options.resolution);
   }
+  if (!CheckStoredRecord(printer.name, printer.privatePart, error)) return false;
   std::u16string openName = printer.name;
   HANDLE handle = nullptr;
   OpenPrinterW(openName.data(), &handle, nullptr);
@@ -130,9 +133,7 @@ bool BuildSettings(IPrintOemUni* plugin, const PrintOptions& options, LqPrinterD
   param.pOEMDMOut = record.data();
   if (SUCCEEDED(result)) result = plugin->DevMode(OEMDM_DEFAULT, &param);
   if (SUCCEEDED(result) && printer.privatePart) {
-    if (printer.privatePart->size() < kSettingsRecordSize) {
-      printer.privatePart->resize(kSettingsRecordSize, 0);  // convert reads only its Size
-    }
+    // Convert takes the stored bytes as far as their Size says, which the check holds.
     param.pOEMDMIn = printer.privatePart->data();
     result = plugin->DevMode(OEMDM_CONVERT, &param);
   }
@@ -158,6 +159,14 @@ bool BuildSettings(IPrintOemUni* plugin, const PrintOptions& options, LqPrinterD
   if (handle != nullptr) ClosePrinter(handle);
   if (FAILED(result) || record.size() != kSettingsRecordSize) {
     error = "the laser settings of printer \"" + name + "\" cannot be built";
+    return false;
+  }
+  // A value that the settings page could not have given refuses the print rather than
+  // being bent into its limits: the job would not be the one the record describes.
+  const ConstSettingsView built(record.data());
+  if (const std::optional<UnusableField> unusable = FindUnusableField(built)) {
+    error = "the laser settings of printer \"" + name +
+            "\" cannot be printed with: " + DescribeUnusableField(built, *unusable);
     return false;
   }
   return true;

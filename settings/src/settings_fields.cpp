@@ -165,7 +165,8 @@ constexpr FieldTable kTable = [] {
   add(Flag("AutoOutput", o::AutoOutput));
   add(Field("AutoOutputName", o::AutoOutputName, K::Text16, R::FileName83));
   add(Flag("StampOutput", o::StampOutput));
-  add(Field("StampStrength", o::StampStrength, K::I32, R::Range, 0, 9));
+  add(Field("StampStrength", o::StampStrength, K::I32, R::Range, kStampStrengthLimits.lower,
+            kStampStrengthLimits.upper));
   add(Field("Locating", o::Locating, K::I32, R::Range, 0, 5));
   return t;
 }();

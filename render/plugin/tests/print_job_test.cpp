@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,14 +16,18 @@
 #include "core_device.h"
 #include "machine/job_decoder.h"
 #include "page_description.h"
+#include "platform/devmode.h"
 #include "platform/fault.h"
 #include "platform/file.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
+#include "platform/spooler.h"
 #include "platform/sync.h"
 #include "platform/text.h"
 #include "platform_testing/temp_prefix.h"
 #include "settings/rotary_parameters.h"
+#include "settings/settings_devmode.h"
+#include "settings/settings_record.h"
 
 namespace {
 
@@ -237,6 +242,66 @@ TEST_F(PrintTest, RotaryDiameterThatCannotMakeTheJobIsRefusedBeforeAnythingIsWri
       EXPECT_TRUE(Launches().empty()) << c.diameter;
     }
     EXPECT_FALSE(JobFilesLeft()) << c.diameter;
+  }
+}
+
+TEST_F(PrintTest, AStoredRecordIsCheckedBeforeThePrintAndAFaultNamed) {
+  // The printer's stored record: the defaults with one field changed, as lqoptions would
+  // store them, or bytes that no driver wrote.
+  auto storeWith = [this](std::int32_t strength) {
+    DEVMODEW devmode{};
+    devmode.dmColor = DMCOLOR_COLOR;
+    SettingsRecord record;
+    HANDLE printer = nullptr;
+    std::u16string name = u"MODEL-00(USB)";
+    ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
+    FillDefaultSettings(printer, record.data(), &devmode);
+    ClosePrinter(printer);
+    record.view().SetStampStrength(strength);
+    WriteText("printers/MODEL-00(USB)/private",
+              std::string(reinterpret_cast<const char*>(record.data()), SettingsRecord::size()));
+  };
+  std::string elevenBytes(11, '\0');
+  elevenBytes[0] = static_cast<char>(1532 & 0xFF);
+  elevenBytes[1] = static_cast<char>(1532 >> 8);
+  const char signature[] = {0x44, 0x50, 0x51, 0x4C};
+  std::memcpy(elevenBytes.data() + 4, signature, 4);
+
+  const struct {
+    const char* name;
+    std::function<void()> store;
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::string error;  // empty: printed
+  } cases[] = {
+      {"eleven bytes with a good header",
+       [&] { WriteText("printers/MODEL-00(USB)/private", elevenBytes); },
+       {},
+       "the stored laser settings of printer \"MODEL-00(USB)\" are damaged: it holds only 11 "
+       "bytes"},
+      {"a strength beyond the page's levels",
+       [&] { storeWith(1500000000); },
+       {},
+       "the laser settings of printer \"MODEL-00(USB)\" cannot be printed with: StampStrength "
+       "is \"1500000000\" (value out of range; allowed: 0..9)"},
+      {"the same, set right for the job", [&] { storeWith(20000); }, {{"StampStrength", "3"}}, ""},
+      {"a strength the page offers", [&] { storeWith(9); }, {}, ""},
+  };
+  for (const auto& c : cases) {
+    c.store();
+    std::remove(PrefixFile("job").c_str());
+    std::remove(PrefixFile("launches").c_str());
+    Document document;
+    std::string error;
+    ASSERT_TRUE(ParseDocument(StrokeTo(400), ".", document, error));
+    PrintOptions options;
+    options.printer = u"MODEL-00(USB)";
+    options.pluginPath = LQUSBUNI_PATH;
+    options.fields = c.fields;
+    options.saveJob = PrefixFile("job");
+    EXPECT_EQ(PrintDocument(options, document, error), c.error.empty()) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(Exists("job"), c.error.empty()) << c.name;
+    EXPECT_EQ(Launches().empty(), !c.error.empty()) << c.name;
   }
 }
 

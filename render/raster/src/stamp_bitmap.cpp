@@ -10,6 +10,7 @@
 #include "render/raster/raster_object.h"
 #include "render/raster/raster_rows.h"
 #include "render/raster/stamp.h"
+#include "settings/settings_fields.h"
 
 namespace {
 
@@ -119,7 +120,10 @@ bool ThickenStamp(HANDLE heap, BYTE* image, std::int64_t width, std::int64_t hei
 
 int WriteStampBitmap(const PageContext& page) {
   OemPdev& pdev = *page.pdev;
-  const int strength = std::max(page.settings.StampStrength(), 0);
+  // A record the page did not write may hold any level; beyond the page's 0..9 the
+  // strengthening image would outgrow memory and the thickening take minutes.
+  const int strength = std::clamp(page.settings.StampStrength(), kStampStrengthLimits.lower,
+                                  kStampStrengthLimits.upper);
   int written = 0;
   for (INT k = 0; k < pdev.RasterRectCount; ++k) {
     const StampObject s{page, RasterRows(pdev, 1), RasterObjectOf(page, k),

@@ -85,6 +85,24 @@ TEST_F(StampTest, StrengthGrowsInkIntoAQuarterDiscTowardTheBottomLeft) {
             ".......\n");
 }
 
+TEST_F(StampTest, StrengthBeyondThePagesLevelsIsTakenAsTheHighest) {
+  StoreRows({".....", ".....", "..#..", ".....", "....."});
+  AddRect(0, 0, 5, 5);
+  settings().SetStampStrength(9);
+  ASSERT_EQ(WriteStampBitmap(page()), 1);
+  const Bytes highest = File();
+  ASSERT_EQ(U32(highest, 18), 5u + 9);
+  // Beyond the 32-bit sum, a 4e18-byte image, minutes of thickening; and below 0.
+  for (std::int32_t strength : {1500000000, 1000000000, 20000, 10}) {
+    settings().SetStampStrength(strength);
+    ASSERT_EQ(WriteStampBitmap(page()), 1) << strength;
+    EXPECT_EQ(File(), highest) << strength;
+  }
+  settings().SetStampStrength(-7);
+  ASSERT_EQ(WriteStampBitmap(page()), 1);
+  EXPECT_EQ(U32(File(), 18), 5u);
+}
+
 TEST_F(StampTest, NegativeInvertsTheStoredRows) {
   settings().SetNegative(1);
   StoreRows({"##......", "........"});

@@ -13,6 +13,9 @@
 #include "settings/model_table.h"
 #include "settings/settings_record.h"
 
+// The stamp's strengthen level as the page offers it ("Strengthen Level:" 0 to 9).
+inline constexpr ValueLimits kStampStrengthLimits{0, 9};
+
 enum class FieldKind : std::uint8_t {
   U32,
   I32,
