@@ -226,8 +226,9 @@ TEST_F(PrintTest, RotaryDiameterThatCannotMakeTheJobIsRefusedBeforeAnythingIsWri
   for (const auto& c : cases) {
     boxes_.clear();
     std::remove(PrefixFile("launches").c_str());
+    std::remove(PrefixFile("job").c_str());
     StoreRotarySize("1000", c.diameter);
-    Print(StrokeTo(400), {{"RotaryEnabled", "1"}});
+    EXPECT_EQ(Print(StrokeTo(400), {{"RotaryEnabled", "1"}}), c.usable) << c.diameter;
     if (c.usable) {
       EXPECT_TRUE(boxes_.empty()) << c.diameter;
       EXPECT_GE(IndexOf(Words(), "SR 1"), 0) << c.diameter;
@@ -238,7 +239,10 @@ TEST_F(PrintTest, RotaryDiameterThatCannotMakeTheJobIsRefusedBeforeAnythingIsWri
                 u"The rotary diameter is not usable! Enter the workpiece's diameter in the "
                 u"Rotary Parameters Settings.");
       EXPECT_EQ(boxes_[0].caption, u"Error");
-      EXPECT_EQ(JobBytes(), "") << c.diameter;
+      EXPECT_EQ(error_,
+                "page 1: the rotary diameter cannot make the job (none entered, not positive, or "
+                "too small): no job was made");
+      EXPECT_FALSE(Exists("job")) << c.diameter;
       EXPECT_TRUE(Launches().empty()) << c.diameter;
     }
     EXPECT_FALSE(JobFilesLeft()) << c.diameter;
