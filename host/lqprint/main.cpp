@@ -2,6 +2,9 @@
 // the printer driver core and the spooler would, through the printer's rendering plug-in.
 //   lqprint -p PRINTER [-o Field=Value ...] [--band-height N] [--no-banding]
 //           [--resolution DPI] [--save-job FILE] [--plugin PATH] DOCUMENT
+// Exit status: 0 printed and, where the output program ran, stored on every machine; 1 the
+// print failed; 2 a bad command line; 3 printed, but some page's job missed a machine or
+// found none (the reasons are on standard error).
 #include <getopt.h>
 
 #include <cstdio>
@@ -11,14 +14,17 @@
 #include <system_error>
 
 #include "core_device.h"
+#include "page_delivery.h"
 #include "page_description.h"
 #include "platform/text.h"
 #include "print_job.h"
+#include "print_queue.h"
 
 namespace {
 
 constexpr int kExitUsage = 2;
 constexpr int kExitFailed = 1;
+constexpr int kExitNotDelivered = 3;  // printed, but the job did not reach every machine
 
 void PrintUsage(std::FILE* to) {
   std::fputs(
@@ -130,11 +136,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lqprint: %s: line %s\n", path.c_str(), error.c_str());
     return kExitFailed;
   }
+  // One print at a time, from the first page to the end of its delivery.
+  PrintQueue queue;
+  PageDeliveries deliveries;
+  if (!queue.Join(error) || !deliveries.Begin(error)) {
+    std::fprintf(stderr, "lqprint: %s\n", error.c_str());
+    return kExitFailed;
+  }
+  options.afterPage = [&](std::size_t page) { deliveries.Collect(page); };
   const bool printed = PrintDocument(options, document, error);
   ReleaseDrawingCaches();
+  for (const PageDelivery& delivery : deliveries.Pages()) SayUndelivered(delivery);
   if (!printed) {
     std::fprintf(stderr, "lqprint: %s\n", error.c_str());
     return kExitFailed;
   }
-  return 0;
+  return deliveries.DeliveredEverywhere() ? 0 : kExitNotDelivered;
 }

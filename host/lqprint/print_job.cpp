@@ -490,6 +490,7 @@ bool PrintDocument(const PrintOptions& options, const Document& document, std::s
       }
     }
     EndBand(*device);
+    if (options.afterPage) options.afterPage(p + 1);
     if (ok && !options.saveJob.empty()) ok = SaveDataFile(options.saveJob, p + 1, error);
   }
   const bool ended = reinterpret_cast<DrvEndDocFn>(hook(INDEX_DrvEndDoc))(surface, 0) != FALSE;

@@ -3,6 +3,8 @@
 // every page of a document through the plug-in's hooks, banded or not.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +19,7 @@ struct PrintOptions {
   bool banding = true;
   int resolution = 0;   // 0: the printer's
   std::string saveJob;  // copy each page's data file here (page 2 on: FILE.2, ...)
+  std::function<void(std::size_t page)> afterPage;  // once each page's delivery is over
 };
 
 // Prints the document; false with a sentence for the user in `error`.

@@ -1,7 +1,37 @@
 // output: the output program. Without arguments it would open its main window; with
-// "--auto --filename NAME" it stores the job on every machine and ends.
+// "--auto --filename NAME" it stores the job on every machine and ends. It exits 0 only
+// when the job reached every machine it found (delivery.h has the other statuses). A print
+// host that names a delivery report file in LQ_DELIVERY_REPORT gets the outcome there and
+// tells its user itself; otherwise the program says it on the terminal.
+#include <cstdio>
+
+#include "delivery_report.h"
 #include "output_app.h"
 #include "platform/process.h"
+#include "platform/text.h"
+
+namespace {
+void Say(const COutputApp& app) {
+  for (const MachineDelivery& delivery : app.Deliveries()) {
+    const std::string machine = "machine " + std::to_string(delivery.deviceId) + " (" +
+                                static_cast<char>(delivery.driveLetter) + ":)";
+    const std::string detail = LqToUtf8(delivery.detail);
+    switch (delivery.outcome) {
+      case DeliveryOutcome::Stored:
+        std::printf("output: stored as %s on %s\n", detail.c_str(), machine.c_str());
+        break;
+      case DeliveryOutcome::Failed:
+        std::fprintf(stderr, "output: %s: not stored: %s\n", machine.c_str(), detail.c_str());
+        break;
+      case DeliveryOutcome::Skipped:
+        std::fprintf(stderr, "output: %s: %s\n", machine.c_str(), detail.c_str());
+        break;
+    }
+  }
+  const std::u16string message = app.RunMessage();
+  if (!message.empty()) std::fprintf(stderr, "output: %s\n", LqToUtf8(message).c_str());
+}
+}  // namespace
 
 int main() {
   // The command line as the program's starter wrote it: the rendering plug-in passes the
@@ -17,7 +47,18 @@ int main() {
   {
     CUsbDevManager manager;
     COutputApp app(manager, *slots);
-    status = app.InitInstance(elements) == StartOutcome::AnotherCopyRuns ? 1 : 0;
+    const StartOutcome outcome = app.InitInstance(elements);
+    status = app.ExitStatus();
+    const std::u16string report = DeliveryReportPath();
+    if (report.empty()) {
+      Say(app);
+    } else if (outcome != StartOutcome::Interactive &&
+               !WriteDeliveryReport(
+                   report, FormatDeliveryReport(status, app.Deliveries(), app.RunMessage()))) {
+      std::fprintf(stderr, "output: the delivery report %s cannot be written\n",
+                   LqToUtf8(report).c_str());
+      if (status == kExitDelivered) status = kExitMachineFailed;
+    }
   }
   delete slots;
   return status;

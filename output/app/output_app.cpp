@@ -19,15 +19,18 @@ bool COutputApp::TakeSingleInstance() {
 }
 
 StartOutcome COutputApp::InitInstance(const std::vector<std::u16string>& elements) {
-  if (!TakeSingleInstance()) return StartOutcome::AnotherCopyRuns;
+  deliveries_.clear();
+  name_.clear();
+  outcome_ = StartOutcome::AnotherCopyRuns;
+  if (!TakeSingleInstance()) return outcome_;
   manager_.ScanMachines();
   registryKey_ = kProfileRegistryKey;
 
-  StartOutcome outcome = StartOutcome::NothingToDo;
+  outcome_ = StartOutcome::NothingToDo;
   if (elements.size() <= 1) {
     std::cerr << "output: the main window is not part of this version; use --auto --filename NAME"
               << std::endl;
-    outcome = StartOutcome::Interactive;
+    outcome_ = StartOutcome::Interactive;
   } else {
     bool automatic = false;
     for (const std::u16string& element : elements) automatic = automatic || element == u"--auto";
@@ -35,12 +38,12 @@ StartOutcome COutputApp::InitInstance(const std::vector<std::u16string>& element
       for (std::size_t i = 0; i < elements.size(); ++i) {
         if (elements[i] != u"--filename") continue;
         if (i + 1 < elements.size()) {
-          const std::u16string& name = elements[i + 1];
-          if (IsPlainFileName(name)) {
-            UnattendedStore(name);
-            outcome = StartOutcome::Stored;
+          name_ = elements[i + 1];
+          if (IsPlainFileName(name_)) {
+            deliveries_ = UnattendedStore(name_);
+            outcome_ = StartOutcome::Stored;
           } else {
-            outcome = StartOutcome::RefusedName;
+            outcome_ = StartOutcome::RefusedName;
           }
         }
         break;
@@ -49,5 +52,40 @@ StartOutcome COutputApp::InitInstance(const std::vector<std::u16string>& element
   }
   if (mutex_ != nullptr) CloseHandle(mutex_);
   mutex_ = nullptr;
-  return outcome;
+  return outcome_;
+}
+
+int COutputApp::ExitStatus() const {
+  switch (outcome_) {
+    case StartOutcome::AnotherCopyRuns:
+      return kExitAnotherCopyRuns;
+    case StartOutcome::Interactive:
+      return kExitDelivered;
+    case StartOutcome::RefusedName:
+    case StartOutcome::NothingToDo:
+      return kExitBadCommandLine;
+    case StartOutcome::Stored:
+      break;
+  }
+  if (deliveries_.empty()) return kExitNoMachine;
+  for (const MachineDelivery& delivery : deliveries_) {
+    if (delivery.outcome != DeliveryOutcome::Stored) return kExitMachineFailed;
+  }
+  return kExitDelivered;
+}
+
+std::u16string COutputApp::RunMessage() const {
+  switch (outcome_) {
+    case StartOutcome::AnotherCopyRuns:
+      return u"another copy of output is running; nothing was stored";
+    case StartOutcome::Interactive:
+      return {};
+    case StartOutcome::RefusedName:
+      return u"\"" + name_ + u"\" is not a plain file name; nothing was stored";
+    case StartOutcome::NothingToDo:
+      return u"nothing to do: the command line is --auto --filename NAME";
+    case StartOutcome::Stored:
+      break;
+  }
+  return deliveries_.empty() ? u"no machine was found" : u"";
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "delivery.h"
 #include "link/transfer_slot.h"
 #include "link/usb_dev_manager.h"
 
@@ -15,7 +16,7 @@ inline constexpr char16_t kProfileRegistryKey[] = u"Lorquen Duzi. Co., Ltd.";
 enum class StartOutcome {
   AnotherCopyRuns,  // nothing was scanned or stored
   Interactive,      // no arguments: the main window's branch
-  Stored,           // the unattended store ran (whatever it could store)
+  Stored,           // the unattended store ran; Deliveries() says what it stored where
   RefusedName,      // the store name is not a plain file name; nothing was written
   NothingToDo,      // other arguments
 };
@@ -34,10 +35,17 @@ class COutputApp {
   StartOutcome InitInstance(const std::vector<std::u16string>& elements);
 
   // Stores the job on every present machine under that name, until the first machine
-  // whose job copy or free space fails the checks; returns when every worker ended.
-  void UnattendedStore(const std::u16string& name);
+  // whose job copy or free space fails the checks; returns when every worker ended, with
+  // an entry for every present machine in the device manager's order.
+  std::vector<MachineDelivery> UnattendedStore(const std::u16string& name);
 
   const std::u16string& RegistryKey() const { return registryKey_; }
+
+  // How the last InitInstance went, for the exit status and the delivery report.
+  const std::vector<MachineDelivery>& Deliveries() const { return deliveries_; }
+  int ExitStatus() const;
+  // Why the job went nowhere when no machine entry says it; empty otherwise.
+  std::u16string RunMessage() const;
 
  private:
   // False when another copy of the program holds the mutex.
@@ -47,6 +55,9 @@ class COutputApp {
   TransferSlotTable& slots_;
   HANDLE mutex_ = nullptr;
   std::u16string registryKey_;
+  StartOutcome outcome_ = StartOutcome::NothingToDo;
+  std::u16string name_;
+  std::vector<MachineDelivery> deliveries_;
 };
 
 // The worker of the unattended store for one machine. Argument: TransferSlot*.

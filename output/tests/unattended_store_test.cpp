@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "output_app.h"
+#include "platform/fault.h"
 #include "platform/file.h"
 #include "platform/sync.h"
+#include "platform/text.h"
 #include "support/link_fixture.h"
 
 namespace {
@@ -24,11 +26,25 @@ std::string ReadHost(const std::string& path) {
 }
 }  // namespace
 
+// A machine's entry as the delivery report puts it, for comparing whole lists.
+std::string Entry(const MachineDelivery& delivery) {
+  const char* outcome = delivery.outcome == DeliveryOutcome::Stored   ? "stored"
+                        : delivery.outcome == DeliveryOutcome::Failed ? "failed"
+                                                                      : "skipped";
+  return std::string(1, static_cast<char>(delivery.driveLetter)) + ": " +
+         std::to_string(delivery.deviceId) + " " + outcome + " " + LqToUtf8(delivery.detail);
+}
+
 class UnattendedStoreTest : public LinkTest {
  protected:
   StartOutcome Run(const std::vector<std::u16string>& elements) {
     COutputApp app(*manager_, slots_);
-    return app.InitInstance(elements);
+    const StartOutcome outcome = app.InitInstance(elements);
+    status_ = app.ExitStatus();
+    message_ = LqToUtf8(app.RunMessage());
+    entries_.clear();
+    for (const MachineDelivery& delivery : app.Deliveries()) entries_.push_back(Entry(delivery));
+    return outcome;
   }
   std::string Stored(std::size_t machine, const std::string& name) {
     return ReadHost(Machine(machine).Drive().rootPath + "/LORQUEN/" + name);
@@ -36,6 +52,11 @@ class UnattendedStoreTest : public LinkTest {
   bool NothingStored(std::size_t machine) {
     return std::filesystem::is_empty(Machine(machine).Drive().rootPath + "/LORQUEN");
   }
+
+  // Of the last Run: the exit status, why nothing was stored, an entry per machine.
+  int status_ = -1;
+  std::string message_;
+  std::vector<std::string> entries_;
 };
 
 TEST_F(UnattendedStoreTest, OptionsInEitherOrderStoreTheJob) {
@@ -52,6 +73,9 @@ TEST_F(UnattendedStoreTest, OptionsInEitherOrderStoreTheJob) {
     AddMachine('e', WithId(1));
     EXPECT_EQ(Run(elements), StartOutcome::Stored);
     EXPECT_EQ(Stored(0, "JOB.TXT"), job + std::string(100, '*'));
+    EXPECT_EQ(status_, kExitDelivered);
+    EXPECT_EQ(entries_, std::vector<std::string>{"E: 1 stored E:\\LORQUEN\\JOB.TXT"});
+    EXPECT_EQ(message_, "");
   }
 }
 
@@ -61,20 +85,26 @@ TEST_F(UnattendedStoreTest, OtherCommandLinesStoreNothing) {
     const char* name;
     std::vector<std::u16string> elements;
     StartOutcome outcome;
+    int status;
   };
   const Case cases[] = {
-      {"no name", {u"--auto", u"--filename"}, StartOutcome::NothingToDo},
-      {"--auto alone", {u"output.exe", u"--auto"}, StartOutcome::NothingToDo},
-      {"no --auto", {u"--filename", u"JOB.TXT"}, StartOutcome::NothingToDo},
-      {"other", {u"--Auto", u"--filename", u"JOB.TXT"}, StartOutcome::NothingToDo},
-      {"interactive", {u"output.exe"}, StartOutcome::Interactive},
-      {"empty", {}, StartOutcome::Interactive},
+      {"no name", {u"--auto", u"--filename"}, StartOutcome::NothingToDo, kExitBadCommandLine},
+      {"--auto alone", {u"output.exe", u"--auto"}, StartOutcome::NothingToDo, kExitBadCommandLine},
+      {"no --auto", {u"--filename", u"JOB.TXT"}, StartOutcome::NothingToDo, kExitBadCommandLine},
+      {"other",
+       {u"--Auto", u"--filename", u"JOB.TXT"},
+       StartOutcome::NothingToDo,
+       kExitBadCommandLine},
+      {"interactive", {u"output.exe"}, StartOutcome::Interactive, kExitDelivered},
+      {"empty", {}, StartOutcome::Interactive, kExitDelivered},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetMachines();
     AddMachine('e', WithId(1));
     EXPECT_EQ(Run(c.elements), c.outcome);
+    EXPECT_EQ(status_, c.status);
+    EXPECT_TRUE(entries_.empty());
     EXPECT_TRUE(NothingStored(0));
   }
 }
@@ -85,6 +115,8 @@ TEST_F(UnattendedStoreTest, NameMustBeAPlainFileName) {
     ResetMachines();
     AddMachine('e', WithId(1));
     EXPECT_EQ(Run({u"--auto", u"--filename", name}), StartOutcome::RefusedName);
+    EXPECT_EQ(status_, kExitBadCommandLine);
+    EXPECT_NE(message_.find("is not a plain file name"), std::string::npos);
     EXPECT_TRUE(NothingStored(0));
     const auto drives = std::filesystem::directory_iterator(PrefixFile("drives"));
     EXPECT_EQ(std::distance(begin(drives), end(drives)), 1);  // nothing beside the drive
@@ -100,22 +132,60 @@ TEST_F(UnattendedStoreTest, JobOf69BytesIsNotStoredOneOf70Is) {
     Run({u"--auto", u"--filename", u"J"});
     if (size == 69) {
       EXPECT_TRUE(NothingStored(0));
+      EXPECT_EQ(status_, kExitMachineFailed);
+      EXPECT_EQ(entries_,
+                std::vector<std::string>{"E: 1 failed the job has 69 bytes, fewer than 70"});
     } else {
       EXPECT_EQ(Stored(0, "J").size(), 170u);
+      EXPECT_EQ(status_, kExitDelivered);
     }
   }
 }
 
-TEST_F(UnattendedStoreTest, FreeSpaceEqualToTheJobIsEnough) {
+TEST_F(UnattendedStoreTest, FreeSpaceForTheJobAndItsTrailerIsEnough) {
   const std::string job = MakeJob(4000);
   WriteJob(job);
-  for (std::uint64_t free : {4000u, 3999u}) {
+  for (std::uint64_t free : {4100u, 4099u, 4000u}) {
     SCOPED_TRACE(free);
     ResetMachines();
     AddMachine('e', WithId(1), DriveOptions{true, free});
     Run({u"--auto", u"--filename", u"J"});
-    EXPECT_EQ(!NothingStored(0), free == 4000u);
+    EXPECT_EQ(!NothingStored(0), free == 4100u);
+    EXPECT_EQ(status_, free == 4100u ? kExitDelivered : kExitMachineFailed);
+    if (free != 4100u) {
+      EXPECT_EQ(entries_,
+                std::vector<std::string>{"E: 1 failed the drive has " + std::to_string(free) +
+                                         " bytes free; the job needs 4100"});
+    }
   }
+}
+
+TEST_F(UnattendedStoreTest, NoMachineIsItsOwnStatus) {
+  WriteJob(MakeJob(500));
+  EXPECT_EQ(Run({u"--auto", u"--filename", u"J"}), StartOutcome::Stored);
+  EXPECT_EQ(status_, kExitNoMachine);
+  EXPECT_EQ(message_, "no machine was found");
+  EXPECT_TRUE(entries_.empty());
+}
+
+TEST_F(UnattendedStoreTest, FailedWriteIsReportedAndLeavesNothing) {
+  const std::string job = MakeJob(500);
+  WriteJob(job);
+  AddMachine('e', WithId(1));
+  // A fault-free run counts the writes: the scan's mailbox writes, then the store's data
+  // and trailer.
+  LqResetFaults();
+  Run({u"--auto", u"--filename", u"J"});
+  const unsigned writes = LqFaultCount(LqFault::FileWrite);
+  ResetMachines();
+  AddMachine('e', WithId(1));
+  LqFailNth(LqFault::FileWrite, writes - 1);
+  Run({u"--auto", u"--filename", u"J"});
+  LqResetFaults();
+  EXPECT_EQ(status_, kExitMachineFailed);
+  EXPECT_EQ(entries_,
+            std::vector<std::string>{"E: 1 failed a write to the machine's drive failed"});
+  EXPECT_TRUE(NothingStored(0));
 }
 
 TEST_F(UnattendedStoreTest, FullMachineStopsOnlyTheMachinesAfterIt) {
@@ -129,6 +199,11 @@ TEST_F(UnattendedStoreTest, FullMachineStopsOnlyTheMachinesAfterIt) {
   EXPECT_EQ(Stored(0, "BIG.DAT"), job + std::string(100, '*'));
   EXPECT_TRUE(NothingStored(1));
   EXPECT_TRUE(NothingStored(2));
+  EXPECT_EQ(status_, kExitMachineFailed);
+  EXPECT_EQ(entries_, (std::vector<std::string>{
+                          "E: 1 stored E:\\LORQUEN\\BIG.DAT",
+                          "F: 2 failed the drive has 100 bytes free; the job needs 1048676",
+                          "G: 3 skipped not tried after machine 2 (F:) failed"}));
   EXPECT_EQ(RunningStoreWorkers(), 0);
   EXPECT_EQ(Device(1).busy, 0);
 }
@@ -150,6 +225,7 @@ TEST_F(UnattendedStoreTest, SecondCopyStoresNothing) {
   HANDLE first = CreateMutexW(nullptr, FALSE, kSingleInstanceMutex);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(Run({u"--auto", u"--filename", u"J"}), StartOutcome::AnotherCopyRuns);
+  EXPECT_EQ(status_, kExitAnotherCopyRuns);
   EXPECT_TRUE(NothingStored(0));
   EXPECT_TRUE(firmware.Commands().empty());  // not even scanned
   CloseHandle(first);

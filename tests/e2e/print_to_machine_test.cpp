@@ -85,6 +85,10 @@ class PrintToMachineTest : public TempPrefixTest {
   std::set<std::string> SystemDirectory() const {
     return Names(PrefixFile("drive_c/WINDOWS/system32"));
   }
+  // The spooler's folder keeps its queue and no delivery report once lqprint has ended.
+  std::set<std::string> SpoolFolder() const {
+    return Names(PrefixFile("drive_c/WINDOWS/system32/spool/PRINTERS"));
+  }
   std::string Landed(char letter) const {
     return ReadText("drives/" + std::string(1, letter) + "/LORQUEN/" + kJobName);
   }
@@ -117,14 +121,31 @@ TEST_F(PrintToMachineTest, TheJobLandsOnEveryMachineByteForByte) {
   // The plug-in's job files and the machines' data copies are gone; the machines' border
   // copies stay for the next run to replace.
   EXPECT_EQ(SystemDirectory(),
-            (std::set<std::string>{"output.exe", "E_lqborderheadertempfile", "E_lqbordertempfile",
-                                   "F_lqborderheadertempfile", "F_lqbordertempfile"}));
+            (std::set<std::string>{"output.exe", "spool", "E_lqborderheadertempfile",
+                                   "E_lqbordertempfile", "F_lqborderheadertempfile",
+                                   "F_lqbordertempfile"}));
+  EXPECT_EQ(SpoolFolder(), std::set<std::string>{"lqprint.lock"});
 
   EXPECT_EQ(first.Stop(), 0);
   EXPECT_EQ(second.Stop(), 0);
 }
 
-// Without a machine output stores nothing and says nothing; the print still succeeds.
+// A machine without room for the job gets nothing, and the print says so and fails.
+TEST_F(PrintToMachineTest, AMachineWithoutRoomIsNamedAndThePrintFails) {
+  StartMachine('e', 1);
+  ASSERT_TRUE(Serving('e'));
+  WriteText("dosdevices/e:.free", "100");
+  std::string said;
+  EXPECT_NE(Print(said), 0);
+  EXPECT_NE(said.find("lqprint: page 1 was not stored on machine 1 (E:): the drive has 100 bytes "
+                      "free; the job needs "),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(Names(PrefixFile("drives/e/LORQUEN")), std::set<std::string>{});
+  EXPECT_EQ(SpoolFolder(), std::set<std::string>{"lqprint.lock"});
+}
+
+// Without a machine output stores nothing; the print says that the job went nowhere.
 class NoMachineTest : public PrintToMachineTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(NoMachineTest, ThePrintEndsCleanly) {
@@ -139,10 +160,12 @@ TEST_P(NoMachineTest, ThePrintEndsCleanly) {
   }
 
   std::string said;
-  EXPECT_EQ(Print(said), 0);
-  EXPECT_EQ(said, "");
-  EXPECT_GE(ReadText("saved.job").size(), 70u);
-  EXPECT_EQ(SystemDirectory(), std::set<std::string>{"output.exe"});
+  EXPECT_NE(Print(said), 0);
+  EXPECT_NE(said.find("lqprint: page 1 went to no machine: no machine was found\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(SystemDirectory(), (std::set<std::string>{"output.exe", "spool"}));
+  EXPECT_EQ(SpoolFolder(), std::set<std::string>{"lqprint.lock"});
   if (leftDrive) {
     EXPECT_EQ(Names(PrefixFile("drives/e/LORQUEN")), std::set<std::string>{});
   }

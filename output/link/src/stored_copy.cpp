@@ -7,7 +7,6 @@
 
 namespace {
 constexpr UINT kChunkBytes = 0x40000;
-constexpr DWORD kTrailerBytes = 100;
 
 bool WriteAll(HANDLE file, const BYTE* bytes, DWORD count) {
   DWORD written = 0;
@@ -44,8 +43,8 @@ StoreOutcome StoreJobData(DeviceRecord& device, CFile& source, HANDLE stored,
   source.Abort();
 
   if (outcome == StoreOutcome::Stored) {
-    const std::vector<BYTE> trailer(kTrailerBytes, '*');
-    if (!WriteAll(stored, trailer.data(), kTrailerBytes)) outcome = StoreOutcome::WriteFailed;
+    const std::vector<BYTE> trailer(kStoredTrailerBytes, '*');
+    if (!WriteAll(stored, trailer.data(), kStoredTrailerBytes)) outcome = StoreOutcome::WriteFailed;
   }
   CloseHandle(stored);
   if (outcome != StoreOutcome::Stored) DeleteFileW(path.c_str());

@@ -12,6 +12,9 @@
 
 enum class StoreOutcome { Stored, Cancelled, WriteFailed };
 
+// The run of "*" after the job data of every stored file.
+inline constexpr DWORD kStoredTrailerBytes = 100;
+
 // Copies up to device.jobDataSize bytes of `source` into `stored` (opened for writing at
 // `path`), honouring device.cancelRequested before each chunk, and calls afterChunk with the
 // bytes stored so far after each chunk. Closes both files and finishes the write on the
