@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,8 +68,14 @@ TEST_F(ProgramsTest, OutputStoresTheJobOnAMachineServedByLqmachine) {
   ASSERT_TRUE(Eventually([&] { return IsSocket(PrefixFile("dosdevices/f::")); }));
   EXPECT_TRUE(Exists("dosdevices/f:.removable"));
 
-  EXPECT_EQ(Wait(Spawn({OUTPUT_PATH, "--auto", "--filename", "JOB.TXT"})), 0);
+  // A print host that asks for the delivery report finds it where it asked.
+  ::setenv("LQ_DELIVERY_REPORT", "C:\\delivery.txt", 1);
+  EXPECT_EQ(Wait(Spawn({OUTPUT_PATH, "--auto", "--filename", "JOB.TXT"})), kExitDelivered);
+  ::unsetenv("LQ_DELIVERY_REPORT");
   EXPECT_EQ(ReadHost(PrefixFile("drives/f/LORQUEN/JOB.TXT")), job + std::string(100, '*'));
+  EXPECT_EQ(ReadHost(PrefixFile("drive_c/delivery.txt")),
+            "lqdelivery 1\nmachine F: 4 stored F:\\LORQUEN\\JOB.TXT\n"
+            "end 0 stored=1 failed=0 skipped=0\n");
 
   // Started as the rendering plug-in starts it: the options alone on the command line.
   std::filesystem::create_symlink(OUTPUT_PATH, PrefixFile("drive_c/WINDOWS/system32/output.exe"));
@@ -86,7 +93,7 @@ TEST_F(ProgramsTest, OutputStoresTheJobOnAMachineServedByLqmachine) {
   // While another copy runs, a second one stores nothing.
   std::filesystem::remove(PrefixFile("drives/f/LORQUEN/JOB.TXT"));
   HANDLE running = CreateMutexW(nullptr, FALSE, kSingleInstanceMutex);
-  EXPECT_EQ(Wait(Spawn({OUTPUT_PATH, "--auto", "--filename", "JOB.TXT"})), 1);
+  EXPECT_EQ(Wait(Spawn({OUTPUT_PATH, "--auto", "--filename", "JOB.TXT"})), kExitAnotherCopyRuns);
   EXPECT_FALSE(Exists("drives/f/LORQUEN/JOB.TXT"));
   CloseHandle(running);
 
