@@ -45,6 +45,7 @@ struct Window {
   LONG_PTR userData = 0;
   LONG_PTR dialogUser = 0;
   bool child = false;
+  LONG_PTR dialogResult = 0;  // DWLP_MSGRESULT: a dialog's answer to a notification
 };
 
 struct Windows {
@@ -209,6 +210,25 @@ DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId) {
   return found->owner;
 }
 
+namespace {
+
+// The slot of a window's long value, const or not as the window; null for another index.
+template <typename W>
+auto SlotOf(W& window, int index) -> decltype(&window.userData) {
+  switch (index) {
+    case GWLP_USERDATA:
+      return &window.userData;
+    case DWLP_USER:
+      return &window.dialogUser;
+    case DWLP_MSGRESULT:
+      return &window.dialogResult;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
 LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
   Windows& state = State();
   std::lock_guard lock(state.mutex);
@@ -217,12 +237,13 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  if (index != GWLP_USERDATA && index != DWLP_USER) {
+  LONG_PTR* slot = SlotOf(it->second, index);
+  if (slot == nullptr) {
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
   }
   SetLastError(ERROR_SUCCESS);  // an old value of 0 is told from failure by the last error
-  return std::exchange(index == DWLP_USER ? it->second.dialogUser : it->second.userData, value);
+  return std::exchange(*slot, value);
 }
 
 LONG_PTR GetWindowLongPtrW(HWND window, int index) {
@@ -233,11 +254,12 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  if (index != GWLP_USERDATA && index != DWLP_USER) {
+  const LONG_PTR* slot = SlotOf(*found, index);
+  if (slot == nullptr) {
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
   }
-  return index == DWLP_USER ? found->dialogUser : found->userData;
+  return *slot;
 }
 
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM parameter) {

@@ -20,12 +20,6 @@ inline constexpr IID IID_IPrintOemUni = {
 inline constexpr IID IID_IPrintOemDriverUni = {
     0xD67EBBF1, 0x78BF, 0x11D1, {0x94, 0x80, 0x00, 0xA0, 0xC9, 0x06, 0x40, 0xB8}};
 
-// GetInfo modes.
-inline constexpr DWORD OEMGI_GETSIGNATURE = 1;
-inline constexpr DWORD OEMGI_GETINTERFACEVERSION = 2;
-inline constexpr DWORD OEMGI_GETVERSION = 3;
-inline constexpr DWORD OEMGI_GETPUBLISHERINFO = 4;
-
 // Driver versions in DRVENABLEDATA.
 inline constexpr ULONG DDI_DRIVER_VERSION_NT5 = 0x00030000;
 inline constexpr ULONG PRINTER_OEMINTF_VERSION = 0x00010000;

@@ -6,6 +6,12 @@
 #include "platform/devmode.h"
 #include "platform/types.h"
 
+// GetInfo modes, the same for both plug-ins.
+inline constexpr DWORD OEMGI_GETSIGNATURE = 1;
+inline constexpr DWORD OEMGI_GETINTERFACEVERSION = 2;
+inline constexpr DWORD OEMGI_GETVERSION = 3;
+inline constexpr DWORD OEMGI_GETPUBLISHERINFO = 4;
+
 inline constexpr DWORD OEMDM_SIZE = 1;
 inline constexpr DWORD OEMDM_DEFAULT = 2;
 inline constexpr DWORD OEMDM_CONVERT = 3;

@@ -4,8 +4,8 @@
 // Supported:
 // - LqCreateMessageWindow: a window owned by the calling thread; DestroyWindow (owner
 //   thread only, else ERROR_ACCESS_DENIED; the procedure gets WM_DESTROY), IsWindow,
-//   GetWindowThreadProcessId, SetWindowLongPtrW/GetWindowLongPtrW with GWLP_USERDATA and
-//   DWLP_USER.
+//   GetWindowThreadProcessId, SetWindowLongPtrW/GetWindowLongPtrW with GWLP_USERDATA,
+//   DWLP_MSGRESULT and DWLP_USER.
 // - PostMessageW onto the queue of the window's thread (null window: a thread message of
 //   the calling thread), PostThreadMessageW (ERROR_INVALID_THREAD_ID for a thread without
 //   a queue), PostQuitMessage.
@@ -38,7 +38,9 @@ inline constexpr UINT PM_NOREMOVE = 0x0000;
 inline constexpr UINT PM_REMOVE = 0x0001;
 
 inline constexpr int GWLP_USERDATA = -21;
-// A dialog's own slot (see dialog.h); every window has it.
+// A dialog's own slots (see dialog.h); every window has them: its answer to a
+// notification and a slot for its procedure's data.
+inline constexpr int DWLP_MSGRESULT = 0;
 inline constexpr int DWLP_USER = 16;
 
 inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;

@@ -1,7 +1,5 @@
 // The module's two exports and its state. Everything here is constant-initialised: the
 // module has no constructors to run when it is loaded.
-#include <new>
-
 #include "lqusbuni_strings.h"
 #include "platform/sync.h"
 #include "render/plugin/render_plugin.h"
@@ -32,12 +30,7 @@ HINSTANCE TextModule() {
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID classId,
                                                                             REFIID iid,
                                                                             void** object) {
-  if (!IsEqualCLSID(classId, CLSID_OEMRENDER)) return CLASS_E_CLASSNOTAVAILABLE;
-  auto* factory = new (std::nothrow) RenderPluginFactory;
-  if (factory == nullptr) return E_OUTOFMEMORY;
-  const HRESULT result = factory->QueryInterface(iid, object);
-  factory->Release();
-  return result;
+  return LqGetClassObject<RenderPluginFactory>(classId, CLSID_OEMRENDER, iid, object);
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/error.h"
-#include "platform/sync.h"
 #include "render/capture/band_capture.h"
 #include "render/page_context.h"
 #include "render/plugin/document_hooks.h"
@@ -22,27 +21,6 @@ void StoreDword(PVOID buffer, DWORD value) {
 
 RenderPlugin::~RenderPlugin() {
   if (DriverHelp != nullptr) DriverHelp->Release();
-}
-
-HRESULT RenderPlugin::QueryInterface(REFIID iid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IPrintOemUni)) {
-    *object = static_cast<IPrintOemUni*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG RenderPlugin::AddRef() {
-  return static_cast<ULONG>(InterlockedIncrement(&references_));
-}
-
-ULONG RenderPlugin::Release() {
-  const LONG count = InterlockedDecrement(&references_);
-  if (count == 0) delete this;
-  return static_cast<ULONG>(count);
 }
 
 HRESULT RenderPlugin::PublishDriverInterface(IUnknown* driverInterface) {

@@ -2,15 +2,15 @@
 // factory and talks to through IPrintOemUni, and the factory itself.
 #pragma once
 
-#include "platform/com.h"
+#include "platform/com_object.h"
 #include "platform/oem_uni.h"
 
-class RenderPlugin final : public IPrintOemUni {
- public:
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
+// The module's lock count, changed by LockServer.
+void ChangeModuleLock(bool lock);
+LONG ModuleLockCount();
 
+class RenderPlugin final : public LqComObject<IPrintOemUni, IID_IPrintOemUni> {
+ public:
   HRESULT PublishDriverInterface(IUnknown* driverInterface) override;
   HRESULT GetInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) override;
   HRESULT DevMode(DWORD mode, POEMDMPARAM param) override;
@@ -46,25 +46,9 @@ class RenderPlugin final : public IPrintOemUni {
                           POINTL* origin, MIX mix) override;
 
  private:
-  ~RenderPlugin();
+  ~RenderPlugin() override;
 
-  LONG references_ = 1;
   IPrintOemDriverUni* DriverHelp = nullptr;
 };
 
-class RenderPluginFactory final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
-  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override;
-  HRESULT LockServer(BOOL lock) override;
-
- private:
-  ~RenderPluginFactory() = default;
-
-  LONG references_ = 1;
-};
-
-// The module's lock count, changed by LockServer.
-LONG ModuleLockCount();
+using RenderPluginFactory = LqClassFactory<RenderPlugin, ChangeModuleLock>;

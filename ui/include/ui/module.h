@@ -1,0 +1,11 @@
+// The module's own state: the handle its resources are loaded from and the server lock
+// count that DllCanUnloadNow answers by.
+#pragma once
+
+#include "platform/types.h"
+
+// Dialogs, texts, bitmaps and icons all come from here.
+HINSTANCE PluginModule();
+
+void ChangeModuleLock(bool lock);
+LONG ModuleLockCount();
