@@ -11,5 +11,5 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {
-  return ModuleLockCount() != 0 ? S_FALSE : S_OK;
+  return ModuleLock.CanUnloadNow();
 }

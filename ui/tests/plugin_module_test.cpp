@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -15,20 +14,11 @@
 #include "platform/oem_ui.h"
 #include "platform/oem_uni.h"
 #include "platform/window.h"
+#include "platform_testing/module_symbols.h"
 #include "platform_testing/temp_prefix.h"
 #include "settings/settings_record.h"
 
 namespace {
-
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[512];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
 
 // A sheet that keeps what is added to it and answers with a page handle of its choice.
 struct RecordingSheet {
@@ -119,21 +109,9 @@ class LoadedUiPlugin : public TempPrefixTest {
 };
 
 TEST(UiPluginModule, ExportsOnlyItsEntryPointsAndRunsNoConstructors) {
-  std::set<std::string> exported;
-  const std::string listing = RunCommand(std::string("nm -D --defined-only ") + LQUSBUI_PATH);
-  std::size_t start = 0;
-  while (start < listing.size()) {
-    std::size_t end = listing.find('\n', start);
-    if (end == std::string::npos) end = listing.size();
-    const std::string line = listing.substr(start, end - start);
-    const std::size_t space = line.rfind(' ');
-    if (space != std::string::npos) exported.insert(line.substr(space + 1));
-    start = end + 1;
-  }
-  EXPECT_EQ(exported, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject"}));
-  EXPECT_EQ(RunCommand(std::string("nm ") + LQUSBUI_PATH +
-                       " | grep -c -E '_GLOBAL__sub_I_|__cpu_indicator_init'"),
-            "0\n");
+  EXPECT_EQ(ExportedSymbols(LQUSBUI_PATH),
+            (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject"}));
+  EXPECT_FALSE(HasLoadTimeInitialisers(LQUSBUI_PATH));
 }
 
 TEST_F(LoadedUiPlugin, ClassObjectAndFactory) {

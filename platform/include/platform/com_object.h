@@ -1,8 +1,8 @@
 // What the objects of every in-process server share: one interface handed out under its
 // own id and IUnknown's, an atomic reference count that starts at 1 and ends the object at
-// 0, the class factory that makes the module's one kind of object, and the answer of
-// DllGetClassObject. Header only: each module instantiates it for its own objects, and
-// nothing of it runs before it is called.
+// 0, the module's server lock count, the class factory that makes the module's one kind of
+// object, and the answers of DllGetClassObject and DllCanUnloadNow. Header only: each module
+// instantiates it for its own objects, and nothing of it runs before it is called.
 #pragma once
 
 #include <new>
@@ -40,8 +40,29 @@ class LqComObject : public Interface {
   LONG references_ = 1;
 };
 
-// Makes Objects; LockServer changes the module's lock count through kChangeLock.
-template <typename Object, void (*kChangeLock)(bool)>
+// A module's server lock count, changed by LockServer. Constant-initialised, so a module
+// holding one has no constructor to run when it is loaded.
+class LqServerLock {
+ public:
+  constexpr LqServerLock() = default;
+
+  void Change(bool lock) {
+    if (lock) {
+      InterlockedIncrement(&count_);
+    } else {
+      InterlockedDecrement(&count_);
+    }
+  }
+  LONG Count() { return InterlockedCompareExchange(&count_, 0, 0); }
+  // DllCanUnloadNow: S_FALSE while a lock is held.
+  HRESULT CanUnloadNow() { return Count() != 0 ? S_FALSE : S_OK; }
+
+ private:
+  LONG count_ = 0;
+};
+
+// Makes Objects; LockServer changes the module's lock.
+template <typename Object, LqServerLock& kLock>
 class LqClassFactory final : public LqComObject<IClassFactory, IID_IClassFactory> {
  public:
   HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
@@ -53,7 +74,7 @@ class LqClassFactory final : public LqComObject<IClassFactory, IID_IClassFactory
     return result;
   }
   HRESULT LockServer(BOOL lock) override {
-    kChangeLock(lock != FALSE);
+    kLock.Change(lock != FALSE);
     return S_OK;
   }
 

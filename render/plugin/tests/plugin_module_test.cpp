@@ -2,26 +2,16 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 
 #include "platform/error.h"
 #include "platform/fault.h"
 #include "platform/oem_uni.h"
+#include "platform_testing/module_symbols.h"
 #include "platform_testing/temp_prefix.h"
 
 namespace {
-
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[512];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
 
 class LoadedPlugin : public ::testing::Test {
  protected:
@@ -58,23 +48,9 @@ class LoadedPlugin : public ::testing::Test {
 };
 
 TEST(PluginModule, ExportsOnlyItsEntryPointsAndRunsNoConstructors) {
-  std::set<std::string> exported;
-  const std::string listing = RunCommand(std::string("nm -D --defined-only ") + LQUSBUNI_PATH);
-  std::size_t start = 0;
-  while (start < listing.size()) {
-    std::size_t end = listing.find('\n', start);
-    if (end == std::string::npos) end = listing.size();
-    const std::string line = listing.substr(start, end - start);
-    const std::size_t space = line.rfind(' ');
-    if (space != std::string::npos) exported.insert(line.substr(space + 1));
-    start = end + 1;
-  }
-  EXPECT_EQ(exported, (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject"}));
-  // Constructors of the module's own code would show as _GLOBAL__sub_I_ functions, and
-  // processor dispatch at load time would bring the runtime's __cpu_indicator_init.
-  EXPECT_EQ(RunCommand(std::string("nm ") + LQUSBUNI_PATH +
-                       " | grep -c -E '_GLOBAL__sub_I_|__cpu_indicator_init'"),
-            "0\n");
+  EXPECT_EQ(ExportedSymbols(LQUSBUNI_PATH),
+            (std::set<std::string>{"DllCanUnloadNow", "DllGetClassObject"}));
+  EXPECT_FALSE(HasLoadTimeInitialisers(LQUSBUNI_PATH));
 }
 
 TEST_F(LoadedPlugin, ClassObjectRefusals) {

@@ -2,10 +2,10 @@
 // count that DllCanUnloadNow answers by.
 #pragma once
 
+#include "platform/com_object.h"
 #include "platform/types.h"
 
 // Dialogs, texts, bitmaps and icons all come from here.
 HINSTANCE PluginModule();
 
-void ChangeModuleLock(bool lock);
-LONG ModuleLockCount();
+extern LqServerLock ModuleLock;

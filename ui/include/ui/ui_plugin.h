@@ -34,4 +34,4 @@ class UiPlugin final : public LqComObject<IPrintOemUI, IID_IPrintOemUI> {
   IPrintOemDriverUI* DriverHelp = nullptr;
 };
 
-using UiPluginFactory = LqClassFactory<UiPlugin, ChangeModuleLock>;
+using UiPluginFactory = LqClassFactory<UiPlugin, ModuleLock>;

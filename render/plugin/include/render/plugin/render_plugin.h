@@ -6,8 +6,7 @@
 #include "platform/oem_uni.h"
 
 // The module's lock count, changed by LockServer.
-void ChangeModuleLock(bool lock);
-LONG ModuleLockCount();
+extern LqServerLock ModuleLock;
 
 class RenderPlugin final : public LqComObject<IPrintOemUni, IID_IPrintOemUni> {
  public:
@@ -51,4 +50,4 @@ class RenderPlugin final : public LqComObject<IPrintOemUni, IID_IPrintOemUni> {
   IPrintOemDriverUni* DriverHelp = nullptr;
 };
 
-using RenderPluginFactory = LqClassFactory<RenderPlugin, ChangeModuleLock>;
+using RenderPluginFactory = LqClassFactory<RenderPlugin, ModuleLock>;
