@@ -65,7 +65,9 @@ class LoadedUiPlugin : public TempPrefixTest {
     EXPECT_EQ(getClassObject_(CLSID_OEMUI, IID_IClassFactory, &object), S_OK);
     return static_cast<IClassFactory*>(object);
   }
+  // One plug-in object per test, made at the first call.
   IPrintOemUI* Plugin() {
+    if (plugin_ != nullptr) return plugin_;
     IClassFactory* factory = Factory();
     void* object = nullptr;
     EXPECT_EQ(factory->CreateInstance(nullptr, IID_IPrintOemUI, &object), S_OK);
