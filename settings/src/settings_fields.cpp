@@ -140,16 +140,23 @@ constexpr FieldTable kTable = [] {
   // resolution of the moment; the record itself takes any text.
   add(Field("SuperpositionLength", o::SuperpositionLength, K::Text16));
   add(Flag("LaserTimingEnabled", o::LaserTimingEnabled));
-  add(Field("LaserOnDelay", o::LaserOnDelay, K::I32, R::Range, 50, 1000));
-  add(Field("LaserOffDelay", o::LaserOffDelay, K::I32, R::Range, 50, 1000));
-  add(Field("GradeLevel", o::GradeLevel, K::I16, R::Range, 2, 4));
-  add(Field("GradeGradient", o::GradeGradient, K::I16, R::Range, 2, 120));
-  add(Field("GradeTopDepth", o::GradeTopDepth, K::I16, R::Range, 0, 100));
+  add(Field("LaserOnDelay", o::LaserOnDelay, K::I32, R::Range, kLaserDelayLimits.lower,
+            kLaserDelayLimits.upper));
+  add(Field("LaserOffDelay", o::LaserOffDelay, K::I32, R::Range, kLaserDelayLimits.lower,
+            kLaserDelayLimits.upper));
+  add(Field("GradeLevel", o::GradeLevel, K::I16, R::Range, kGradeLevelLimits.lower,
+            kGradeLevelLimits.upper));
+  add(Field("GradeGradient", o::GradeGradient, K::I16, R::Range, kGradeGradientLimits.lower,
+            kGradeGradientLimits.upper));
+  add(Field("GradeTopDepth", o::GradeTopDepth, K::I16, R::Range, kGradeTopDepthLimits.lower,
+            kGradeTopDepthLimits.upper));
   add(Flag("UnionObjects", o::UnionObjects));
   add(Flag("Unidirectional", o::Unidirectional));
   add(Flag("TopToBottom", o::TopToBottom));
-  add(Field("RastExtension", o::RastExtension, K::I16, R::Range, 0, 40));
-  add(Field("RastOffset", o::RastOffset, K::I16, R::Range, -80, 80));
+  add(Field("RastExtension", o::RastExtension, K::I16, R::Range, kRastExtensionLimits.lower,
+            kRastExtensionLimits.upper));
+  add(Field("RastOffset", o::RastOffset, K::I16, R::Range, kRastOffsetLimits.lower,
+            kRastOffsetLimits.upper));
   add(Flag("Negative", o::Negative));
   add(Flag("Mirror", o::Mirror));
   add(Field("CoefficientX", o::CoefficientX, K::Text8, R::Coefficient));
@@ -172,13 +179,6 @@ constexpr FieldTable kTable = [] {
 }();
 static_assert(kTable.count == kFieldCount);
 constexpr const std::array<SettingsField, kFieldCount>& kFields = kTable.fields;
-
-bool Is83Name(std::u16string_view name) {
-  std::size_t dot = name.find(u'.');
-  std::size_t base = dot == std::u16string_view::npos ? name.size() : dot;
-  if (base < 1 || base > 8) return false;
-  return dot == std::u16string_view::npos || name.size() - dot - 1 <= 3;
-}
 
 // Digits, optionally a point and one or two more digits.
 bool IsTwoDecimalText(std::string_view text) {
@@ -241,13 +241,21 @@ FieldError SetText8(SettingsView record, const SettingsField& field, std::string
   if (field.rule == FieldRule::Coefficient) {
     if (!IsTwoDecimalText(text)) return FieldError::BadCoefficient;
     std::optional<double> value = ParseDecimal(text);
-    if (!value || *value < 0.97 || *value > 1.03) return FieldError::OutOfRange;
+    if (!value || *value < kCoefficientLower || *value > kCoefficientUpper)
+      return FieldError::OutOfRange;
   }
   StoreNarrowField(record.bytes() + field.offset, text);
   return FieldError::None;
 }
 
 }  // namespace
+
+bool Is83Name(std::u16string_view name) {
+  std::size_t dot = name.find(u'.');
+  std::size_t base = dot == std::u16string_view::npos ? name.size() : dot;
+  if (base < 1 || base > 8) return false;
+  return dot == std::u16string_view::npos || name.size() - dot - 1 <= 3;
+}
 
 std::span<const SettingsField> SettingsFields() {
   return kFields;

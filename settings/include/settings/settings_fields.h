@@ -16,6 +16,21 @@
 // The stamp's strengthen level as the page offers it ("Strengthen Level:" 0 to 9).
 inline constexpr ValueLimits kStampStrengthLimits{0, 9};
 
+// The limits that the settings page and the tools both apply: the page pulls a value to
+// them (or offers only what lies inside), the tools refuse what lies outside.
+inline constexpr ValueLimits kLaserDelayLimits{50, 1000};  // milliseconds
+inline constexpr ValueLimits kGradeLevelLimits{2, 4};
+inline constexpr ValueLimits kGradeGradientLimits{2, 120};  // units of 0.025 mm
+inline constexpr ValueLimits kGradeTopDepthLimits{0, 100};  // percent
+inline constexpr ValueLimits kRastExtensionLimits{0, 40};   // millimetres
+inline constexpr ValueLimits kRastOffsetLimits{-80, 80};    // units of 0.025 mm
+inline constexpr double kCoefficientLower = 0.97;
+inline constexpr double kCoefficientUpper = 1.03;
+
+// The 8.3 rule of the automatic output name: 1 to 8 characters before the first "." (or the
+// end), and at most 3 of any kind behind it.
+bool Is83Name(std::u16string_view name);
+
 enum class FieldKind : std::uint8_t {
   U32,
   I32,
