@@ -18,6 +18,7 @@
 #include "page_description.h"
 #include "platform/text.h"
 #include "print_job.h"
+#include "print_preflight.h"
 #include "print_queue.h"
 
 namespace {
@@ -134,6 +135,10 @@ int main(int argc, char** argv) {
   std::string error;
   if (!LoadDocument(path, document, error)) {
     std::fprintf(stderr, "lqprint: %s: line %s\n", path.c_str(), error.c_str());
+    return kExitFailed;
+  }
+  if (!CheckBeforePrinting(options, document, error)) {
+    std::fprintf(stderr, "lqprint: %s; nothing was printed\n", error.c_str());
     return kExitFailed;
   }
   // One print at a time, from the first page to the end of its delivery.
