@@ -1,14 +1,17 @@
 // lqoptions: shows and changes a printer's laser settings, in the manner of lpoptions.
-//   lqoptions -p PRINTER                 list the settings by field name
+//   lqoptions [-p PRINTER]               list the settings by field name (default printer)
+//   lqoptions -d PRINTER                 make it the default printer
 //   lqoptions -p PRINTER -o Field=Value  change fields (same limits as the settings page)
 //   lqoptions -p PRINTER --raw           the stored record's bytes on standard output
 //   lqoptions --printers | --models
 #include <getopt.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "default_printer.h"
 #include "platform/printer_store.h"
 #include "platform/text.h"
 #include "printer_hints.h"
@@ -23,11 +26,14 @@ constexpr int kExitUsage = 2;    // the request itself is wrong
 
 void PrintUsage(std::FILE* to) {
   std::fputs(
-      "usage: lqoptions -p PRINTER [-o FIELD=VALUE]... [--limits | --raw]\n"
+      "usage: lqoptions [-p PRINTER] [-o FIELD=VALUE]... [--limits | --raw]\n"
+      "       lqoptions -d PRINTER\n"
       "       lqoptions --printers\n"
       "       lqoptions --models\n"
       "\n"
-      "  -p, --printer NAME     the printer (see --printers)\n"
+      "  -p, --printer NAME     the printer (see --printers; default: $LQ_PRINTER, else the\n"
+      "                         one chosen with -d)\n"
+      "  -d, --default NAME     make NAME the default printer\n"
       "  -o, --option F=V       set field F to V; may be repeated; nothing is stored\n"
       "                         unless every change is valid\n"
       "  -l, --limits           list the fields with the values each accepts\n"
@@ -51,6 +57,13 @@ int ListModels() {
       if (!name.empty()) std::printf("%zu\t%s\n", index, LqToUtf8(name).c_str());
     }
   }
+  return 0;
+}
+
+int ChooseDefault(const std::string& name) {
+  std::string error;
+  if (!SetDefaultPrinter(name, error)) return Fail(kExitFailure, error);
+  std::printf("default printer: \"%s\"\n", name.c_str());
   return 0;
 }
 
@@ -110,22 +123,31 @@ bool ApplyChanges(PrinterSettings& settings, const std::vector<std::string>& cha
 int main(int argc, char** argv) {
   enum { kRaw = 256, kPrinters, kModels };
   const option longOptions[] = {
-      {"printer", required_argument, nullptr, 'p'},  {"option", required_argument, nullptr, 'o'},
-      {"limits", no_argument, nullptr, 'l'},         {"raw", no_argument, nullptr, kRaw},
-      {"printers", no_argument, nullptr, kPrinters}, {"models", no_argument, nullptr, kModels},
-      {"help", no_argument, nullptr, 'h'},           {nullptr, 0, nullptr, 0},
+      {"printer", required_argument, nullptr, 'p'},
+      {"option", required_argument, nullptr, 'o'},
+      {"limits", no_argument, nullptr, 'l'},
+      {"raw", no_argument, nullptr, kRaw},
+      {"printers", no_argument, nullptr, kPrinters},
+      {"models", no_argument, nullptr, kModels},
+      {"default", required_argument, nullptr, 'd'},
+      {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0},
   };
 
   std::string printer;
+  std::optional<std::string> chosen;
   std::vector<std::string> changes;
   bool raw = false, limits = false, printers = false, models = false;
-  for (int c; (c = getopt_long(argc, argv, "p:o:lh", longOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, "p:o:d:lh", longOptions, nullptr)) != -1;) {
     switch (c) {
       case 'p':
         printer = optarg;
         break;
       case 'o':
         changes.emplace_back(optarg);
+        break;
+      case 'd':
+        chosen = optarg;
         break;
       case 'l':
         limits = true;
@@ -151,9 +173,17 @@ int main(int argc, char** argv) {
     return Fail(kExitUsage, std::string("unexpected argument \"") + argv[optind] + "\"");
   if (models) return ListModels();
   if (printers) return ListPrinters();
+  if (chosen) {
+    if (!printer.empty() || !changes.empty() || raw || limits) {
+      return Fail(kExitUsage, "-d takes no other options");
+    }
+    return ChooseDefault(*chosen);
+  }
+  if (printer.empty()) printer = DefaultPrinter().value_or("");
   if (printer.empty()) {
-    PrintUsage(stderr);
-    return kExitUsage;
+    return Fail(kExitUsage,
+                "which printer? -p NAME, LQ_PRINTER=NAME, or a default chosen with lqoptions -d "
+                "NAME (lqoptions --printers lists them)");
   }
   if (raw && limits) return Fail(kExitUsage, "--raw and --limits exclude each other");
 

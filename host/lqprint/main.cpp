@@ -1,6 +1,6 @@
 // lqprint: prints a page-description document on a laser printer of the prefix, the way
 // the printer driver core and the spooler would, through the printer's rendering plug-in.
-//   lqprint -p PRINTER [-o Field=Value ...] [--band-height N] [--no-banding]
+//   lqprint [-p PRINTER] [-o Field=Value ...] [--band-height N] [--no-banding]
 //           [--resolution DPI] [--save-job FILE] [--plugin PATH] DOCUMENT
 // Exit status: 0 printed and, where the output program ran, stored on every machine; 1 the
 // print failed; 2 a bad command line; 3 printed, but some page's job missed a machine or
@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "core_device.h"
+#include "default_printer.h"
 #include "page_delivery.h"
 #include "page_description.h"
 #include "platform/text.h"
@@ -29,9 +31,10 @@ constexpr int kExitNotDelivered = 3;  // printed, but the job did not reach ever
 
 void PrintUsage(std::FILE* to) {
   std::fputs(
-      "usage: lqprint -p PRINTER [-o FIELD=VALUE]... [--band-height N] [--no-banding]\n"
+      "usage: lqprint [-p PRINTER] [-o FIELD=VALUE]... [--band-height N] [--no-banding]\n"
       "               [--resolution DPI] [--save-job FILE] [--plugin PATH] DOCUMENT\n"
-      "  -p, --printer NAME     the printer (lqoptions --printers lists them)\n"
+      "  -p, --printer NAME     the printer (lqoptions --printers lists them); default:\n"
+      "                         $LQ_PRINTER, else the one chosen with lqoptions -d\n"
       "  -o, --option F=V       a laser setting for this job only; may be repeated\n"
       "      --band-height N    rows of each band (default 256)\n"
       "      --no-banding       render each page in one piece and send it whole\n"
@@ -126,9 +129,19 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
   }
-  if (!havePrinter || optind + 1 != argc) {
+  if (optind + 1 != argc) {
     PrintUsage(stderr);
     return kExitUsage;
+  }
+  if (!havePrinter) {
+    const std::optional<std::string> printer = DefaultPrinter();
+    if (!printer) {
+      std::fprintf(stderr,
+                   "lqprint: which printer? -p NAME, LQ_PRINTER=NAME, or a default chosen with "
+                   "lqoptions -d NAME (lqoptions --printers lists them)\n");
+      return kExitUsage;
+    }
+    options.printer = LqFromUtf8(*printer);
   }
   const std::string path = argv[optind];
   Document document;

@@ -25,9 +25,12 @@ class LqoptionsTest : public TempPrefixTest {
     AddPrinter(u"MODEL-00(USB)");
   }
 
-  // In the test's prefix, or in another one.
-  ToolRun Lqoptions(const std::vector<std::string>& args, const std::string& prefix = "") {
-    std::string command = "LQ_PREFIX='" + (prefix.empty() ? prefix_ : prefix) + "' " LQOPTIONS_PATH;
+  // In the test's prefix, or in another one; LQ_PRINTER only when given.
+  ToolRun Lqoptions(const std::vector<std::string>& args, const std::string& prefix = "",
+                    const std::string& printerVariable = "") {
+    std::string command =
+        "env -u LQ_PRINTER LQ_PREFIX='" + (prefix.empty() ? prefix_ : prefix) + "' " +
+        (printerVariable.empty() ? "" : "LQ_PRINTER='" + printerVariable + "' ") + LQOPTIONS_PATH;
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " >'" + PrefixFile("out") + "' 2>'" + PrefixFile("err") + "'";
     const int status = std::system(command.c_str());
@@ -104,6 +107,37 @@ TEST_F(LqoptionsTest, AMissingPrefixOrOneWithoutPrintersSaysHowToMakeIt) {
     EXPECT_EQ(settings.err, "lqoptions: no printer named \"MODEL-00(USB)\"; " + hint + "\n");
   }
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(LqoptionsTest, TheDefaultPrinterIsChosenWithDashDAndLqPrinterOrDashPOverrideIt) {
+  AddPrinter(u"MODEL-01(USB)");
+  const ToolRun none = Lqoptions({});
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_NE(none.err.find("which printer? -p NAME, LQ_PRINTER=NAME, or a default chosen with "
+                          "lqoptions -d NAME"),
+            std::string::npos)
+      << none.err;
+
+  const ToolRun chosen = Lqoptions({"-d", "model-01(usb)"});
+  ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
+  EXPECT_EQ(chosen.out, "default printer: \"model-01(usb)\"\n");
+  EXPECT_NE(ReadText("registry/user.reg").find("MODEL-01(USB),winspool,Ne00:"), std::string::npos);
+
+  const std::pair<ToolRun, const char*> cases[] = {
+      {Lqoptions({}), "MODEL-01(USB)"},
+      {Lqoptions({}, "", "MODEL-00(USB)"), "MODEL-00(USB)"},
+      {Lqoptions({"-p", "MODEL-00(USB)"}), "MODEL-00(USB)"},
+  };
+  for (const auto& [run, printer] : cases) {
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind(std::string("# printer ") + printer + ",", 0), 0u) << run.out;
+  }
+
+  const ToolRun unknown = Lqoptions({"-d", "MODEL-77(USB)"});
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_NE(unknown.err.find("no printer named \"MODEL-77(USB)\""), std::string::npos);
+  EXPECT_EQ(Lqoptions({}).out.rfind("# printer MODEL-01(USB),", 0), 0u);
+  EXPECT_EQ(Lqoptions({"-d", "MODEL-00(USB)", "-o", "VectFirst=1"}).exitCode, 2);
 }
 
 TEST_F(LqoptionsTest, DamagedStoredRecordIsReportedAndKept) {
