@@ -13,14 +13,17 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core_device.h"
 #include "default_printer.h"
+#include "job_summary.h"
 #include "page_delivery.h"
 #include "page_description.h"
 #include "platform/text.h"
 #include "print_job.h"
 #include "print_preflight.h"
+#include "print_progress.h"
 #include "print_queue.h"
 
 namespace {
@@ -161,9 +164,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lqprint: %s\n", error.c_str());
     return kExitFailed;
   }
-  options.afterPage = [&](std::size_t page) { deliveries.Collect(page); };
+  std::vector<std::string> jobs;  // what each page made
+  PrintProgress progress(document.pages.size(), stderr);
+  options.beforeBand = [&](std::size_t page, LONG top, LONG rows) {
+    progress.Band(page, top, rows);
+  };
+  options.afterPage = [&](std::size_t page) {
+    deliveries.Collect(page);
+    std::vector<std::uint8_t> job;
+    jobs.resize(page, "no job");
+    if (ReadPageJob(job)) jobs[page - 1] = DescribeJob(job);
+  };
   const bool printed = PrintDocument(options, document, error);
   ReleaseDrawingCaches();
+  progress.Clear();
+  for (std::size_t page = 1; page <= jobs.size(); ++page) {
+    const PageDelivery* delivery = nullptr;
+    for (const PageDelivery& each : deliveries.Pages()) {
+      if (each.page == page) delivery = &each;
+    }
+    std::printf("lqprint: page %zu: %s: %s\n", page, jobs[page - 1].c_str(),
+                WhereItWent(delivery).c_str());
+  }
   for (const PageDelivery& delivery : deliveries.Pages()) SayUndelivered(delivery);
   if (!printed) {
     std::fprintf(stderr, "lqprint: %s\n", error.c_str());

@@ -32,12 +32,13 @@ std::optional<std::string> ReadReport(const std::string& path) {
   return bytes;
 }
 
+}  // namespace
+
 std::string MachineName(const DeliveredMachine& machine) {
   const std::string drive = std::string(1, machine.drive) + ":";
   if (machine.id == 0) return "the machine on " + drive;
   return "machine " + std::to_string(machine.id) + " (" + drive + ")";
 }
-}  // namespace
 
 bool PageDeliveries::Begin(std::string& error) {
   const std::string folder = SpoolFolder(error);

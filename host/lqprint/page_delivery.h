@@ -37,5 +37,8 @@ class PageDeliveries {
   std::vector<PageDelivery> pages_;
 };
 
+// "machine 1 (E:)", or "the machine on E:" when it never said which it is.
+std::string MachineName(const DeliveredMachine& machine);
+
 // Tells the user on standard error where a page's job did not go, and why.
 void SayUndelivered(const PageDelivery& delivery);

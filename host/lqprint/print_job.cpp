@@ -473,6 +473,7 @@ bool PrintDocument(const PrintOptions& options, const Document& document, std::s
       BOOL more =
           reinterpret_cast<DrvStartBandingFn>(hook(INDEX_DrvStartBanding))(surface, &origin);
       while (more && !(origin.x == -1 && origin.y == -1)) {
+        if (options.beforeBand) options.beforeBand(p + 1, origin.y, device->pageHeight);
         for (const DrawCall& call : page.calls) replayer.Replay(call);
         more = reinterpret_cast<DrvNextBandFn>(hook(INDEX_DrvNextBand))(surface, &origin);
       }

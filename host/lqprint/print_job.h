@@ -20,6 +20,8 @@ struct PrintOptions {
   int resolution = 0;   // 0: the printer's
   std::string saveJob;  // copy each page's data file here (page 2 on: FILE.2, ...)
   std::function<void(std::size_t page)> afterPage;  // once each page's delivery is over
+  // Before each band of a page is rendered: its top row, of the page's rows.
+  std::function<void(std::size_t page, LONG top, LONG rows)> beforeBand;
 };
 
 // Prints the document; false with a sentence for the user in `error`.

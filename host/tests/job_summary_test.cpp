@@ -1,0 +1,53 @@
+// The few words lqprint says about each page's job.
+#include "job_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+TEST(JobSummary, CountsPathsPensAndRasterWorkAndGivesTheSize) {
+  const struct {
+    std::string job;
+    std::string said;
+  } cases[] = {
+      {"PU0,0;PD1,1;PD2,2;PU5,5;PD6,6;OV;", "job of 33 bytes (2 cut paths on 1 pen)"},
+      {"SP2;PU0,0;PD1,1;SP3;DU1,1;DD2,2;DD3,3;SP2;PU9,9;PD8,8;",
+       "job of 54 bytes (3 cut paths on 2 pens)"},
+      {"SCU;VS40;PU1,1;PP3,1,50;OV;", "job of 27 bytes (grade engraving)"},
+      {"BMN" + std::string(20, '\0') + "BMJ\x01" + std::string(1, '\0') + "END;OV;",
+       "job of 35 bytes (1 raster object)"},
+      {"PU0,0;" + std::string(1494, '*'), "job of 1.5 kB (nothing to cut or engrave)"},
+      {"", "job of 0 bytes (nothing to cut or engrave)"},
+      {"PU1,2;PD3,4;PD3,", "job of 16 bytes (1 cut path on 1 pen; unreadable from offset 16)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DescribeJob(Bytes(c.job)), c.said) << c.job;
+}
+
+TEST(JobSummary, WhereItWentNamesEveryStoredFileAndItsMachine) {
+  PageDelivery both;
+  both.report = DeliveryReport{1,
+                               {{'E', 1, DeliveredMachine::Outcome::Stored, "E:\\LORQUEN\\JOB.LQ"},
+                                {'F', 2, DeliveredMachine::Outcome::Failed, "the drive is full"},
+                                {'G', 0, DeliveredMachine::Outcome::Stored, "G:\\LORQUEN\\JOB.LQ"}},
+                               ""};
+  EXPECT_EQ(WhereItWent(&both),
+            "stored as E:\\LORQUEN\\JOB.LQ on machine 1 (E:) and as G:\\LORQUEN\\JOB.LQ on the "
+            "machine on G:");
+  PageDelivery none;
+  none.report = DeliveryReport{3, {}, "no machine was found"};
+  EXPECT_EQ(WhereItWent(&none), "stored on no machine");
+  PageDelivery damaged;
+  EXPECT_EQ(WhereItWent(&damaged), "delivered, but where is not known");
+  EXPECT_EQ(WhereItWent(nullptr),
+            "not delivered; the output program stores a job on the machines only with "
+            "-o AutoOutput=1");
+}
+
+}  // namespace
