@@ -151,6 +151,12 @@ BOOL CoreTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ*, CLIPOBJ*, RECTL*, R
   cairo_t* draw = CoreDeviceOf(surface)->draw;
   cairo_save(draw);
   SetBrushColor(draw, foreground != nullptr ? foreground->iSolidColor : 0);
+  if (text->glyphs != nullptr) {
+    PathOnto(draw, &text->glyphs->path);
+    cairo_fill(draw);
+    cairo_restore(draw);
+    return TRUE;
+  }
   cairo_select_font_face(draw, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(draw, text->size);
   cairo_move_to(draw, text->x, text->y);
@@ -172,10 +178,12 @@ BOOL CoreStrokePath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ*, XFORMOBJ*, BRUSHO
 }
 
 BOOL CoreStrokeAndFillPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*,
-                           LINEATTRS*, BRUSHOBJ* fill, POINTL*, MIX, FLONG) {
+                           LINEATTRS*, BRUSHOBJ* fill, POINTL*, MIX, FLONG options) {
   cairo_t* draw = CoreDeviceOf(surface)->draw;
   cairo_save(draw);
   SetBrushColor(draw, fill != nullptr ? fill->iSolidColor : 0);
+  cairo_set_fill_rule(
+      draw, (options & FP_ALTERNATEMODE) != 0 ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   PathOnto(draw, path);
   cairo_fill(draw);
   cairo_restore(draw);

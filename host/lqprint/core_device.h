@@ -49,15 +49,6 @@ struct CoreImage {
   cairo_surface_t* image = nullptr;
 };
 
-// A string for DrvTextOut with what the core needs to draw it.
-struct CoreText {
-  STROBJ string{};  // first
-  std::u16string characters;
-  double x = 0;
-  double y = 0;  // baseline, band coordinates
-  double size = 0;
-};
-
 // A path, in band coordinates, handed over in chunks through PATHOBJ_bEnum.
 struct CorePath {
   PATHOBJ path{};  // first
@@ -72,6 +63,16 @@ struct CorePath {
 };
 
 void InitCorePath(CorePath& path);
+
+// A string for DrvTextOut with what the core needs to draw it.
+struct CoreText {
+  STROBJ string{};  // first
+  std::u16string characters;
+  double x = 0;
+  double y = 0;  // baseline, band coordinates
+  double size = 0;
+  CorePath* glyphs = nullptr;  // a document's own glyph outlines, drawn instead
+};
 
 // Lets cairo and fontconfig free their caches, at the end of the process.
 void ReleaseDrawingCaches();

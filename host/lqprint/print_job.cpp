@@ -261,7 +261,8 @@ class Replayer {
     CLIPOBJ clip = ClipOf(path.bounds);
     POINTL origin{0, 0};
     Hook<DrvStrokeAndFillPathFn>(INDEX_DrvStrokeAndFillPath)(
-        &device_.surface, &path.path, &clip, nullptr, &brush, nullptr, &brush, &origin, 0x0D0D, 0);
+        &device_.surface, &path.path, &clip, nullptr, &brush, nullptr, &brush, &origin, 0x0D0D,
+        call.evenOdd ? FP_ALTERNATEMODE : 0);
   }
 
   void Play(const LineCall& call) {
@@ -276,7 +277,8 @@ class Replayer {
 
   void Play(const BlitCall& call) {
     CoreImage image;
-    image.image = cairo_image_surface_create_from_png(call.imagePath.c_str());
+    image.image = call.image ? ImageSurface(*call.image)
+                             : cairo_image_surface_create_from_png(call.imagePath.c_str());
     if (cairo_surface_status(image.image) == CAIRO_STATUS_SUCCESS) {
       image.surface.sizlBitmap = {cairo_image_surface_get_width(image.image),
                                   cairo_image_surface_get_height(image.image)};
@@ -349,6 +351,33 @@ class Replayer {
                                          nullptr, nullptr, &black, nullptr, &origin, 0x0D0D);
   }
 
+  // A document's text in its own glyphs: the string's box is the outlines' box.
+  void Play(const GlyphTextCall& call) {
+    CorePath outlines;
+    BuildPath(outlines, call.outlines, 0);
+    CoreText text;
+    text.characters = call.text;
+    text.glyphs = &outlines;
+    text.string.cGlyphs = static_cast<ULONG>(text.characters.size());
+    text.string.pwszOrg = text.characters.data();
+    text.string.rclBkGround = {outlines.bounds.xLeft >> 4, outlines.bounds.yTop >> 4,
+                               (outlines.bounds.xRight >> 4) + 1,
+                               (outlines.bounds.yBottom >> 4) + 1};
+    FONTOBJ font{};
+    font.cxMax = call.widest;
+    BRUSHOBJ brush{call.color, nullptr, 0};
+    POINTL origin{text.string.rclBkGround.left, text.string.rclBkGround.top};
+    Hook<DrvTextOutFn>(INDEX_DrvTextOut)(&device_.surface, &text.string, &font, nullptr, nullptr,
+                                         nullptr, &brush, nullptr, &origin, 0x0D0D);
+  }
+
+  // The document image's pixels as the core's source bitmap, without a copy.
+  static cairo_surface_t* ImageSurface(const DocumentImage& image) {
+    return cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels.data())),
+        CAIRO_FORMAT_ARGB32, image.width, image.height, image.width * 4);
+  }
+
   CoreDevice& device_;
   const DRVFN* hooks_;
   ULONG hookCount_;
@@ -397,6 +426,11 @@ bool SaveDataFile(const std::string& to, std::size_t page, std::string& error) {
 }  // namespace
 
 bool PrintDocument(const PrintOptions& options, const Document& document, std::string& error) {
+  const std::unique_ptr<PrintableDocument> fixed = FixedDocument(document);
+  return PrintDocument(options, *fixed, error);
+}
+
+bool PrintDocument(const PrintOptions& options, PrintableDocument& source, std::string& error) {
   DriverHelp help;
   LoadedPlugin loaded;
   if (!LoadPlugin(options.pluginPath, help, loaded, error)) return false;
@@ -428,6 +462,10 @@ bool PrintDocument(const PrintOptions& options, const Document& document, std::s
     error = "the printer's paper has no size at its resolution";
     return false;
   }
+  const Document* laid =
+      source.Lay({printer.devmode.dmPrintQuality, device->pageWidth, device->pageHeight}, error);
+  if (laid == nullptr) return false;
+  const Document& document = *laid;
   device->banding = options.banding;
   device->bandHeight = options.banding ? std::max<LONG>(1, options.bandHeight) : device->pageHeight;
   device->surface.sizlBitmap = {device->pageWidth, device->pageHeight};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "page_description.h"
+#include "printable_document.h"
 
 struct PrintOptions {
   std::u16string printer;
@@ -26,3 +27,5 @@ struct PrintOptions {
 
 // Prints the document; false with a sentence for the user in `error`.
 bool PrintDocument(const PrintOptions& options, const Document& document, std::string& error);
+// Prints the document laid out on the printer's bed.
+bool PrintDocument(const PrintOptions& options, PrintableDocument& document, std::string& error);

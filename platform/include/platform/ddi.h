@@ -171,6 +171,10 @@ inline constexpr FLONG PD_RESETSTYLE = 0x00000004;
 inline constexpr FLONG PD_CLOSEFIGURE = 0x00000008;
 inline constexpr FLONG PD_BEZIERS = 0x00000010;
 
+// Fill rules of DrvStrokeAndFillPath's flOptions.
+inline constexpr FLONG FP_ALTERNATEMODE = 0x00000001;
+inline constexpr FLONG FP_WINDINGMODE = 0x00000002;
+
 // One chunk of a path's points.
 struct PATHDATA {
   FLONG flags;

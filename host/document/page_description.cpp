@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "platform/text.h"
@@ -284,17 +283,4 @@ bool ParseDocument(const std::string& text, const std::string& folder, Document&
     return false;
   }
   return true;
-}
-
-bool LoadDocument(const std::string& path, Document& document, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "cannot be read";
-    return false;
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  return ParseDocument(text.str(), folder, document, error);
 }
