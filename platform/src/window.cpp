@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "child_window.h"
+#include "input_sync.h"
 #include "platform/error.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
+#include "window_tree.h"
 
 namespace {
 
@@ -83,6 +85,7 @@ struct QueueOwner {
     state.queues[queue->thread] = queue;
   }
   ~QueueOwner() {
+    lq::TreeForgetThread(queue->thread);
     Windows& state = State();
     std::lock_guard lock(state.mutex);
     state.queues.erase(queue->thread);
@@ -97,6 +100,15 @@ struct QueueOwner {
 Queue& MyQueue() {
   thread_local QueueOwner owner;
   return *owner.queue;
+}
+
+// Keys down as of the last keyboard message this thread took.
+thread_local bool keysDown[256] = {};
+
+void NoteKey(const MSG& message) {
+  const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+  const bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
+  if (down || up) keysDown[message.wParam & 0xFF] = down;
 }
 
 // The caller holds the lock. Null when `window` is not a window.
@@ -148,7 +160,10 @@ bool TakePosted(Queue& queue, LPMSG message, HWND window, UINT filterMin, UINT f
   });
   if (it == queue.posted.end()) return false;
   *message = *it;
-  if (remove) queue.posted.erase(it);
+  if (remove) {
+    queue.posted.erase(it);
+    NoteKey(*message);
+  }
   return true;
 }
 
@@ -164,7 +179,7 @@ HWND LqCreateMessageWindow(WNDPROC procedure) {
   std::lock_guard lock(state.mutex);
   const std::uintptr_t key = state.next;
   state.next += 2;
-  state.windows[key] = Window{procedure, thread, 0};
+  state.windows[key] = Window{procedure, thread};
   return reinterpret_cast<HWND>(key);
 }
 
@@ -186,6 +201,9 @@ BOOL DestroyWindow(HWND window) {
     procedure = found->procedure;
   }
   procedure(window, WM_DESTROY, 0, 0);
+  std::vector<HWND> children = lq::TreeChildren(window);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyWindow(*it);
+  lq::TreeForget(window);
   std::lock_guard lock(state.mutex);
   state.windows.erase(KeyOf(window));
   std::erase_if(queue.posted, [&](const MSG& m) { return m.hwnd == window; });
@@ -237,6 +255,15 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
+  if (index == GWLP_WNDPROC) {
+    if (value == 0) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return reinterpret_cast<LONG_PTR>(
+        std::exchange(it->second.procedure, reinterpret_cast<WNDPROC>(value)));
+  }
   LONG_PTR* slot = SlotOf(it->second, index);
   if (slot == nullptr) {
     SetLastError(ERROR_INVALID_INDEX);
@@ -254,6 +281,7 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
+  if (index == GWLP_WNDPROC) return reinterpret_cast<LONG_PTR>(found->procedure);
   const LONG_PTR* slot = SlotOf(*found, index);
   if (slot == nullptr) {
     SetLastError(ERROR_INVALID_INDEX);
@@ -398,7 +426,12 @@ BOOL TranslateMessage(const MSG*) {
 }
 
 LRESULT DispatchMessageW(const MSG* message) {
-  if (message == nullptr || message->hwnd == nullptr) return 0;
+  if (message == nullptr) return 0;
+  if (message->message == lq::kInputSyncMessage && message->hwnd == nullptr) {
+    SetEvent(reinterpret_cast<HANDLE>(message->lParam));
+    return 0;
+  }
+  if (message->hwnd == nullptr) return 0;
   const DWORD me = MyQueue().thread;
   WNDPROC procedure = nullptr;
   {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/progress.h"
 #include "platform_testing/temp_prefix.h"
 
 namespace {
@@ -56,8 +57,10 @@ TEST(Dialog, BuiltFromItsTemplateAndDrivenByMessages) {
   EXPECT_EQ(GetParent(bar), dialog);
   SendMessageW(bar, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
   SendMessageW(bar, PBM_SETPOS, 99, 0);
-  EXPECT_EQ(SendMessageW(dialog, WM_COMMAND, 7, 0), TRUE);
-  EXPECT_EQ(SendMessageW(dialog, WM_COMMAND, 8, 0), FALSE);
+  // A handled message answers with the dialog's message result.
+  SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 5);
+  EXPECT_EQ(SendMessageW(dialog, WM_COMMAND, 7, 0), 0);
+  SendMessageW(dialog, WM_COMMAND, 8, 0);
   SendMessageW(dialog, WM_COMMAND, 7, 0);  // kept inside the range
   EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 100);
 

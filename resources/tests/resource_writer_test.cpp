@@ -64,7 +64,8 @@ const char* const kTwoDialogs =
     "dialog 1 IDD_FIRST\n position -2 3\n size 231 39\n style WS_POPUP | DS_SETFONT\n"
     " font 9 \"Tahoma\"\n"
     " control 1000 Static \"\xE7\x8A\xB6\" 6 3 23 8 WS_CHILD | WS_VISIBLE\n"
-    " control -1 msctls_progress32 \"\" 4 27 222 9 WS_CHILD\nend\n";
+    " control -1 msctls_progress32 \"\" 4 27 222 9 WS_CHILD\n"
+    " control 7 SysListView32 \"\" 1 2 3 4 WS_CHILD | WS_EX_CLIENTEDGE | LVS_REPORT\nend\n";
 
 TEST(ResourceWriter, SourceDefinesTheDialogTemplatesSortedById) {
   const std::string source =
@@ -76,6 +77,8 @@ TEST(ResourceWriter, SourceDefinesTheDialogTemplatesSortedById) {
       source.find("constexpr LqDialogItem kDialog1Items[] = {\n"
                   "    {1000, u\"Static\", u\"\\u72B6\", WS_CHILD | WS_VISIBLE, 6, 3, 23, 8},\n"
                   "    {-1, u\"msctls_progress32\", u\"\", WS_CHILD, 4, 27, 222, 9},\n"
+                  "    {7, u\"SysListView32\", u\"\", WS_CHILD | LVS_REPORT, 1, 2, 3, 4, "
+                  "WS_EX_CLIENTEDGE},\n"
                   "};\n"),
       std::string::npos);
   EXPECT_NE(source.find("constexpr LqDialogTemplate kDialog1 = {WS_POPUP | DS_SETFONT, -2, 3, 231, "

@@ -39,9 +39,12 @@ std::u16string Wide(const std::string& ascii) {
   return {ascii.begin(), ascii.end()};
 }
 
-DWORD StyleOf(const std::vector<std::string>& flags) {
+DWORD StyleOf(const std::vector<std::string>& flags, bool extended = false) {
   DWORD style = 0;
-  for (const std::string& flag : flags) style |= StyleFlagValue(flag);
+  for (const std::string& flag : flags) {
+    const LqStyleFlag* known = LqFindStyleFlag(flag);
+    if (known != nullptr && known->extended == extended) style |= known->value;
+  }
   return style;
 }
 
@@ -52,23 +55,8 @@ std::u16string_view View(LPCWSTR text) {
 }  // namespace
 
 DWORD StyleFlagValue(std::string_view name) {
-  const struct {
-    std::string_view name;
-    DWORD value;
-  } flags[] = {
-      {"WS_POPUP", WS_POPUP},
-      {"WS_CHILD", WS_CHILD},
-      {"WS_VISIBLE", WS_VISIBLE},
-      {"WS_CAPTION", WS_CAPTION},
-      {"DS_SETFONT", DS_SETFONT},
-      {"DS_MODALFRAME", DS_MODALFRAME},
-      {"DS_SETFOREGROUND", DS_SETFOREGROUND},
-      {"DS_CENTER", DS_CENTER},
-  };
-  for (const auto& flag : flags) {
-    if (flag.name == name) return flag.value;
-  }
-  return 0;
+  const LqStyleFlag* flag = LqFindStyleFlag(name);
+  return flag == nullptr ? 0 : flag->value;
 }
 
 void ExpectDialogsMatchFile(const LqModuleResources& resources, std::string_view dialogFile) {
@@ -86,6 +74,7 @@ void ExpectDialogsMatchFile(const LqModuleResources& resources, std::string_view
     ASSERT_NE(resources.dialogs[i].dialog, nullptr);
     const LqDialogTemplate& dialog = *resources.dialogs[i].dialog;
     EXPECT_EQ(dialog.style, StyleOf(entry.style));
+    EXPECT_EQ(dialog.exStyle, StyleOf(entry.style, true));
     EXPECT_EQ(dialog.x, entry.x);
     EXPECT_EQ(dialog.y, entry.y);
     EXPECT_EQ(dialog.cx, entry.cx);
@@ -102,6 +91,7 @@ void ExpectDialogsMatchFile(const LqModuleResources& resources, std::string_view
       EXPECT_EQ(View(item.windowClass), Wide(control.windowClass));
       EXPECT_EQ(View(item.text), control.text);
       EXPECT_EQ(item.style, StyleOf(control.style));
+      EXPECT_EQ(item.exStyle, StyleOf(control.style, true));
       EXPECT_EQ(item.x, control.x);
       EXPECT_EQ(item.y, control.y);
       EXPECT_EQ(item.cx, control.cx);

@@ -5,16 +5,19 @@
 #include <optional>
 
 #include "dialog_table.h"
+#include "platform/window_styles.h"
 #include "table_line.h"
 #include "utf.h"
 
 namespace strgen {
 namespace {
 
-constexpr std::array<std::string_view, 8> kStyleFlags = {
-    "WS_POPUP",   "WS_CHILD",      "WS_VISIBLE",       "WS_CAPTION",
-    "DS_SETFONT", "DS_MODALFRAME", "DS_SETFOREGROUND", "DS_CENTER",
-};
+// The platform's table: every name it defines, none it lacks.
+constexpr auto kStyleFlags = [] {
+  std::array<std::string_view, std::size(kLqStyleFlags)> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kLqStyleFlags[i].name;
+  return names;
+}();
 
 bool IsDialogStyle(std::string_view flag) {
   return flag.substr(0, 3) == "DS_";

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/window_styles.h"
 #include "utf.h"
 
 namespace strgen {
@@ -22,11 +23,21 @@ std::string HexEscape(char32_t codePoint) {
   return buffer;
 }
 
-std::string StyleExpression(const std::vector<std::string>& flags) {
-  if (flags.empty()) return "0u";
+// The flags of the style (extended: of the extended style) joined by "|".
+std::string StyleExpression(const std::vector<std::string>& flags, bool extended = false) {
   std::string out;
-  for (const std::string& flag : flags) out += (out.empty() ? "" : " | ") + flag;
-  return out;
+  for (const std::string& flag : flags) {
+    const LqStyleFlag* known = LqFindStyleFlag(flag);
+    if ((known != nullptr && known->extended) != extended) continue;
+    out += (out.empty() ? "" : " | ") + flag;
+  }
+  return out.empty() ? "0u" : out;
+}
+
+// The extended style as a last initializer; nothing when there is none (it defaults to 0).
+std::string ExtendedStyle(const std::vector<std::string>& flags) {
+  const std::string expression = StyleExpression(flags, true);
+  return expression == "0u" ? "" : ", " + expression;
 }
 
 std::string DialogSymbol(const DialogEntry& dialog) {
@@ -43,7 +54,8 @@ std::string DialogDefinition(const DialogEntry& dialog) {
       out += "    {" + std::to_string(control.id) + ", u\"" + control.windowClass + "\", u\"" +
              EscapeForLiteral(control.text) + "\", " + StyleExpression(control.style) + ", " +
              std::to_string(control.x) + ", " + std::to_string(control.y) + ", " +
-             std::to_string(control.cx) + ", " + std::to_string(control.cy) + "},\n";
+             std::to_string(control.cx) + ", " + std::to_string(control.cy) +
+             ExtendedStyle(control.style) + "},\n";
     }
     out += "};\n";
   }
@@ -56,7 +68,7 @@ std::string DialogDefinition(const DialogEntry& dialog) {
          std::to_string(dialog.x) + ", " + std::to_string(dialog.y) + ", " +
          std::to_string(dialog.cx) + ", " + std::to_string(dialog.cy) + ", u\"" +
          EscapeForLiteral(dialog.caption) + "\", " + std::to_string(dialog.pointSize) + ", " +
-         typeface + ", " + items + "};\n\n";
+         typeface + ", " + items + ExtendedStyle(dialog.style) + "};\n\n";
   return out;
 }
 

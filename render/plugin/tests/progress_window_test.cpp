@@ -75,17 +75,19 @@ TEST_F(ProgressWindowTest, StartsWithItsTextsAndAnEmptyBar) {
 }
 
 TEST_F(ProgressWindowTest, CommandsMoveTheBarAndChangeTheState) {
-  EXPECT_EQ(SendMessageW(window_, WM_COMMAND, 1002, 0), TRUE);
-  EXPECT_EQ(SendMessageW(window_, WM_COMMAND, 1002, 0), TRUE);
+  // The procedure says which commands it handled; SendMessageW answers with the dialog's
+  // message result, as on the target.
+  EXPECT_EQ(ProgressWindowProcedure(window_, WM_COMMAND, 1002, 0), TRUE);
+  EXPECT_EQ(SendMessageW(window_, WM_COMMAND, 1002, 0), 0);
   EXPECT_EQ(Position(), 2);
   SendMessageW(window_, WM_COMMAND, 1002, 57);
   EXPECT_EQ(Position(), 57);
   SendMessageW(window_, WM_COMMAND, 1002, -1);
   EXPECT_EQ(Position(), 0);
-  EXPECT_EQ(SendMessageW(window_, WM_COMMAND, 1001, 123), TRUE);
+  EXPECT_EQ(ProgressWindowProcedure(window_, WM_COMMAND, 1001, 123), TRUE);
   EXPECT_EQ(Text(kProgressStateId), u"    Driver is outputting data to printer, please wait...");
-  EXPECT_EQ(SendMessageW(window_, WM_COMMAND, 1003, 0), FALSE);
-  EXPECT_EQ(SendMessageW(window_, WM_SETTEXT, 0, 0), FALSE);
+  EXPECT_EQ(ProgressWindowProcedure(window_, WM_COMMAND, 1003, 0), FALSE);
+  EXPECT_EQ(ProgressWindowProcedure(window_, WM_SETTEXT, 0, 0), FALSE);
 }
 
 }  // namespace

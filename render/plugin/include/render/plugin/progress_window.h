@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/dialog.h"
+#include "platform/progress.h"
 #include "platform/types.h"
 
 inline constexpr int kProgressLabelId = 1000;
