@@ -51,8 +51,12 @@ Change Replace(lq::Node& node, EditState& edit, std::u16string_view text, bool l
 }
 
 std::u16string Fold(const lq::Node& node, char16_t c) {
-  if ((node.style & ES_UPPERCASE) != 0 && c >= u'a' && c <= u'z') c = c - u'a' + u'A';
-  if ((node.style & ES_LOWERCASE) != 0 && c >= u'A' && c <= u'Z') c = c - u'A' + u'a';
+  if ((node.style & ES_UPPERCASE) != 0 && c >= u'a' && c <= u'z') {
+    c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  if ((node.style & ES_LOWERCASE) != 0 && c >= u'A' && c <= u'Z') {
+    c = static_cast<char16_t>(c - u'A' + u'a');
+  }
   return std::u16string(1, c);
 }
 

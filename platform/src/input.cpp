@@ -175,7 +175,7 @@ BOOL LqTypeText(HWND window, std::u16string_view text) {
     if (!IsWindow(window)) return FALSE;
     const bool letter = (c >= u'a' && c <= u'z');
     const bool plain = (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ';
-    const UINT key = letter ? c - u'a' + u'A' : plain ? c : VK_PACKET;
+    const UINT key = letter ? static_cast<UINT>(c - u'a' + u'A') : plain ? c : VK_PACKET;
     if (!Key(window, WM_KEYDOWN, key) || !Key(window, WM_CHAR, c) || !Key(window, WM_KEYUP, key)) {
       return FALSE;
     }
