@@ -57,22 +57,26 @@ bool Await(HANDLE marker, HWND target) {
   return false;
 }
 
-// Waits until the window's thread has handled everything posted to it so far.
-bool Settle(HWND target) {
-  const DWORD thread = ThreadOf(target);
+// Waits until the window's thread has handled everything posted to it so far. A window
+// already gone took its input with it.
+bool Settle(DWORD thread, HWND target) {
   HANDLE marker = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (marker == nullptr) return false;
-  bool done = false;
-  if (PostThreadMessageW(thread, lq::kInputSyncMessage, 0, reinterpret_cast<LPARAM>(marker))) {
+  bool done = !IsWindow(target);
+  if (!done &&
+      PostThreadMessageW(thread, lq::kInputSyncMessage, 0, reinterpret_cast<LPARAM>(marker))) {
     done = thread == GetCurrentThreadId() ? Pump(marker) : Await(marker, target);
+  } else if (!done) {
+    done = !IsWindow(target);
   }
   CloseHandle(marker);
   return done;
 }
 
 bool Deliver(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!PostMessageW(target, message, wParam, lParam)) return false;
-  return Settle(target);
+  const DWORD thread = ThreadOf(target);
+  if (thread == 0 || !PostMessageW(target, message, wParam, lParam)) return false;
+  return Settle(thread, target);
 }
 
 // The window that takes a mouse message at `point` of `window`'s client area, and the
