@@ -290,6 +290,15 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index) {
   return *slot;
 }
 
+LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
+                        LPARAM lParam) {
+  return procedure == nullptr ? 0 : procedure(window, message, wParam, lParam);
+}
+
+SHORT GetKeyState(int virtualKey) {
+  return keysDown[virtualKey & 0xFF] ? static_cast<SHORT>(0x8000) : 0;
+}
+
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM parameter) {
   if (callback == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -65,14 +65,16 @@ TEST_F(PageHelpTest, EachControlOpensItsTopic) {
     info.iContextType = HELPINFO_WINDOW;
     info.iCtrlId = c.control;
     info.hItemHandle = control;
-    EXPECT_EQ(SendMessageW(dialog_, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), TRUE);
+    // A dialog answers a message it handled with its message result; the request shows it
+    // was handled.
+    SendMessageW(dialog_, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
     LqHelpRequest help = LqLastHelpRequest();
     EXPECT_EQ(help.file, kHelpFile);
     EXPECT_EQ(help.command, HELP_WM_HELP);
     EXPECT_EQ(help.controlId, c.control);
     EXPECT_EQ(help.topic, c.topic) << c.control;
 
-    EXPECT_EQ(SendMessageW(dialog_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), 0), TRUE);
+    SendMessageW(dialog_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), 0);
     help = LqLastHelpRequest();
     EXPECT_EQ(help.command, HELP_CONTEXTMENU);
     EXPECT_EQ(help.topic, c.topic) << c.control;

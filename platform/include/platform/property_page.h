@@ -41,16 +41,7 @@ struct PROPSHEETPAGEW {
   HANDLE hActCtx;
 };
 
-// Notifications arrive as WM_NOTIFY with an NMHDR whose code says which.
-inline constexpr UINT WM_NOTIFY = 0x004E;
-
-struct NMHDR {
-  HWND hwndFrom;
-  UINT_PTR idFrom;
-  UINT code;
-};
-using LPNMHDR = NMHDR*;
-
+// Notifications arrive as WM_NOTIFY with an NMHDR (window.h) whose code says which.
 struct PSHNOTIFY {
   NMHDR hdr;
   LPARAM lParam;
