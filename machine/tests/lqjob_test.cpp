@@ -94,14 +94,17 @@ TEST_F(LqjobTest, AMissingFileFails) {
 TEST_F(LqjobTest, WrongUsageSaysWhatIsWrongThenTheUsage) {
   const std::string file = Write("job", "PU1,2;");
   const std::pair<std::string, std::string> cases[] = {
-      {"show x", "no command show; the commands are dump and preview"},
-      {"", "say what to do: dump or preview"},
+      {"show x", "no command show; the commands are dump, preview and estimate"},
+      {"", "say what to do: dump, preview or estimate"},
       {"dump", "dump takes one job file"},
       {"dump " + file + " --dpi 3", "dump takes no options"},
       {"preview " + file, "preview takes a job file and the PNG to write"},
       {"preview " + file + " x.png --dpi", "--dpi needs a value"},
       {"preview " + file + " x.png --colour 1", "unknown option --colour"},
       {"--help=3", "unknown option --help=3"},
+      {"estimate " + file + " --dpi 3", "estimate takes no picture options"},
+      {"estimate " + file + " --acceleration 0", "--acceleration takes a positive number, not 0"},
+      {"preview " + file + " x.png --turnaround 1", "preview takes no motion options"},
   };
   for (const auto& [arguments, complaint] : cases) {
     EXPECT_EQ(Run(arguments), 2) << arguments;
@@ -117,6 +120,17 @@ TEST_F(LqjobTest, HelpGoesToStandardOutputAndSucceeds) {
     EXPECT_NE(out_.find("--save-job"), std::string::npos) << out_;
     EXPECT_EQ(err_, "");
   }
+}
+
+TEST_F(LqjobTest, EstimateSaysTheRunTimeAndTheModelItAssumed) {
+  const std::string file = Write("job", Scrambled("CMV10;VS600;PU0,0;PD1000,0;PU10000,0;"));
+  EXPECT_EQ(Run("estimate " + file), 0) << err_;
+  EXPECT_EQ(out_, file +
+                      ": about 1.2 s on the machine (cutting 0.3 s, engraving 0.0 s, travel "
+                      "0.9 s); at 2000 mm/s², travel 300 mm/s, turnaround 0.02 s\n");
+  EXPECT_EQ(Run("estimate " + file + " --travel-speed 600 --acceleration 4000"), 0) << err_;
+  EXPECT_NE(out_.find("at 4000 mm/s², travel 600 mm/s, turnaround 0.02 s"), std::string::npos)
+      << out_;
 }
 
 TEST_F(LqjobTest, AFolderOrAnEmptyJobIsRefusedByName) {

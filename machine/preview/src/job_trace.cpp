@@ -1,5 +1,6 @@
 #include "preview/job_trace.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -79,6 +80,7 @@ class Tracer {
       if (name == "PU" && item.args[0] == kHomeCoordinate && item.args[1] == kHomeCoordinate) {
         // Going home is no part of the work.
         head_ = {};
+        moving_ = {};
         ++summary_.homes;
         return true;
       }
@@ -102,6 +104,9 @@ class Tracer {
       pen_ = item.args[0];
       return true;
     }
+    if ((name == "VS" || name == "CMV") && item.args.size() == 1) {
+      (name == "VS" ? speed_ : startSpeed_) = item.args[0];
+    }
     if (name == "SCU") grade_ = true;
     if (name == "OV") grade_ = false;
     // Settings, positions and section marks draw nothing.
@@ -116,7 +121,17 @@ class Tracer {
     stroke.pen = pen_;
     sink_.OnStroke(stroke);
     ++(laserOn ? summary_.cuts : summary_.travels);
+    Move(to, laserOn ? MotionKind::Cut : MotionKind::Travel, laserOn ? speed_ : 0);
     head_ = to;
+  }
+
+  // The head of the estimate follows raster lines too, which the picture's head does not.
+  void Move(TracePoint to, MotionKind kind, std::int32_t speed) {
+    const double dx = static_cast<double>(to.x - moving_.x);
+    const double dy = static_cast<double>(to.y - moving_.y);
+    sink_.OnMotion(
+        {kind, std::sqrt(dx * dx + dy * dy), speed, kind == MotionKind::Cut ? startSpeed_ : 0});
+    moving_ = to;
   }
 
   void GradeMove(std::int64_t x, std::int64_t y, std::int32_t power) {
@@ -124,6 +139,7 @@ class Tracer {
     const TracePoint to{x * pixel, y * pixel};
     const std::uint8_t grey = GreyOfPower(power);
     ++summary_.gradeMoves;
+    Move(to, MotionKind::GradeMove, speed_);
     if (to.y != head_.y) {
       Stroke stroke;
       stroke.kind = StrokeKind::Engrave;
@@ -148,11 +164,14 @@ class Tracer {
     raster_.y = item.args[kRasterY] * pixel;
     raster_.step = item.args[kRasterStep];
     raster_.down = item.args[kRasterTopToBottom] != 0;
+    raster_.speed = item.args[kRasterSpeed];
+    Move({raster_.x, raster_.y}, MotionKind::Travel, 0);
   }
 
   void StepRows(std::int64_t rows) {
     const std::int64_t distance = rows * units_.finePerPixel;
     raster_.y += raster_.down ? -distance : distance;
+    Move({raster_.x, raster_.y}, MotionKind::Travel, 0);
   }
 
   void RasterRecord(const JobItem& item) {
@@ -165,6 +184,7 @@ class Tracer {
     }
     if (kind == 'U') {
       raster_.x -= item.args[0] * byteWidth;
+      Move({raster_.x, raster_.y}, MotionKind::Travel, 0);
       return;
     }
     {
@@ -181,6 +201,7 @@ class Tracer {
       }
     }
     ++summary_.rasterLines;
+    Move({raster_.x, raster_.y}, MotionKind::RasterLine, raster_.speed);
     StepRows(raster_.step);
   }
 
@@ -189,13 +210,17 @@ class Tracer {
     std::int64_t y = 0;
     std::int64_t step = 0;
     bool down = false;
+    std::int32_t speed = 0;
   };
 
   const MachineUnits& units_;
   TraceSink& sink_;
   TraceSummary& summary_;
   TracePoint head_;
+  TracePoint moving_;  // the head as the estimate follows it
   std::int32_t pen_ = 1;
+  std::int32_t speed_ = 0;       // the last "VS"
+  std::int32_t startSpeed_ = 0;  // the last "CMV"
   bool grade_ = false;
   Raster raster_;
   JobDecodeError error_;

@@ -43,11 +43,22 @@ struct EngravedCells {
   std::uint8_t grey = 0;
 };
 
+// A movement of the head, for the run-time estimate: how far (fine steps) and how fast.
+enum class MotionKind { Travel, Cut, RasterLine, GradeMove };
+struct Motion {
+  MotionKind kind = MotionKind::Travel;
+  double distance = 0;
+  std::int32_t speed = 0;       // the job's number: "VS" of a cut or grade move, a raster
+                                // block's speed for a raster line; 0 for travel
+  std::int32_t startSpeed = 0;  // "CMV" of a cut's pen group, 0 before any
+};
+
 class TraceSink {
  public:
   virtual ~TraceSink() = default;
   virtual void OnStroke(const Stroke& stroke) = 0;
   virtual void OnCells(const EngravedCells& cells) = 0;
+  virtual void OnMotion(const Motion&) {}
 };
 
 struct TraceSummary {
