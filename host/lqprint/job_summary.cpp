@@ -8,6 +8,7 @@
 
 #include "machine/job_decoder.h"
 #include "platform/prefix.h"
+#include "preview/job_estimate.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-std::string DescribeJob(std::span<const std::uint8_t> job) {
+std::string DescribeJob(std::span<const std::uint8_t> job,
+                        std::optional<std::pair<std::int32_t, int>> device) {
   const DecodedJob decoded = DecodeJob(job);
   std::size_t paths = 0, rasterObjects = 0, gradeSections = 0;
   std::set<std::int32_t> pens;
@@ -58,6 +60,14 @@ std::string DescribeJob(std::span<const std::uint8_t> job) {
   }
   if (rasterObjects != 0) parts.push_back(Count(rasterObjects, "raster object", "raster objects"));
   if (gradeSections != 0) parts.push_back("grade engraving");
+  if (const auto units =
+          device ? MachineUnitsForModel(device->first, device->second) : std::nullopt;
+      units && decoded.ok() && !parts.empty()) {
+    JobEstimate estimate;
+    if (!EstimateJob(decoded, *units, MotionModelForModel(device->first), estimate)) {
+      parts.push_back("about " + FormatDuration(estimate.Total()) + " on the machine");
+    }
+  }
   std::string text = "job of " + Size(job.size()) + " (";
   if (parts.empty()) text += "nothing to cut or engrave";
   for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : ", ") + parts[i];

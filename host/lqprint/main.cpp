@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core_device.h"
@@ -245,11 +246,13 @@ int main(int argc, char** argv) {
   options.beforeBand = [&](std::size_t page, LONG top, LONG rows) {
     progress.Band(page, top, rows);
   };
+  std::optional<std::pair<std::int32_t, int>> device;
+  options.onDevice = [&](std::int32_t model, int resolution) { device = {model, resolution}; };
   options.afterPage = [&](std::size_t page) {
     deliveries.Collect(page);
     std::vector<std::uint8_t> job;
     jobs.resize(page, "no job");
-    if (ReadPageJob(job)) jobs[page - 1] = DescribeJob(job);
+    if (ReadPageJob(job)) jobs[page - 1] = DescribeJob(job, device);
   };
   const bool printed = PrintDocument(options, *document, error);
   ReleaseDrawingCaches();

@@ -456,8 +456,9 @@ bool PrintDocument(const PrintOptions& options, PrintableDocument& source, std::
   std::vector<char> name(64, 0);
   device->pluginProcessesImages =
       plugin->GetImplementedMethod(const_cast<LPSTR>("ImageProcessing")) == S_OK;
-  PageSize(printer.devmode, ConstSettingsView(record.data()).ModelIndex(), device->pageWidth,
-           device->pageHeight);
+  const std::int32_t modelIndex = ConstSettingsView(record.data()).ModelIndex();
+  if (options.onDevice) options.onDevice(modelIndex, printer.devmode.dmPrintQuality);
+  PageSize(printer.devmode, modelIndex, device->pageWidth, device->pageHeight);
   if (device->pageWidth <= 0 || device->pageHeight <= 0) {
     error = "the printer's paper has no size at its resolution";
     return false;

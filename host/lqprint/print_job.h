@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -21,6 +22,8 @@ struct PrintOptions {
   int resolution = 0;   // 0: the printer's
   std::string saveJob;  // copy each page's data file here (page 2 on: FILE.2, ...)
   std::function<void(std::size_t page)> afterPage;  // once each page's delivery is over
+  // Once the printer's record is built: the machine model and the page resolution (dpi).
+  std::function<void(std::int32_t model, int resolution)> onDevice;
   // Before each band of a page is rendered: its top row, of the page's rows.
   std::function<void(std::size_t page, LONG top, LONG rows)> beforeBand;
 };

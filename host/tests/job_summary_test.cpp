@@ -30,6 +30,14 @@ TEST(JobSummary, CountsPathsPensAndRasterWorkAndGivesTheSize) {
   for (const auto& c : cases) EXPECT_EQ(DescribeJob(Bytes(c.job)), c.said) << c.job;
 }
 
+TEST(JobSummary, WithTheMachineTheRunTimeIsSaid) {
+  // 25.4 mm cut at 100 mm/s from 10 mm/s, model 0 at 1000 dpi.
+  EXPECT_EQ(DescribeJob(Bytes("CMV10;VS600;PU0,0;PD1000,0;"), std::pair{0, 1000}),
+            "job of 27 bytes (1 cut path on 1 pen, about 0.3 s on the machine)");
+  EXPECT_EQ(DescribeJob(Bytes("PU0,0;"), std::pair{0, 1000}),
+            "job of 6 bytes (nothing to cut or engrave)");
+}
+
 TEST(JobSummary, WhereItWentNamesEveryStoredFileAndItsMachine) {
   PageDelivery both;
   both.report = DeliveryReport{1,

@@ -35,10 +35,11 @@ TEST_F(PrintToMachineTest, TheJobLandsOnEveryMachineByteForByte) {
   std::string said;
   EXPECT_EQ(Print(said), 0);
   // What the job holds, and where it went.
-  EXPECT_EQ(said,
-            "lqprint: page 1: job of 606 bytes (4 cut paths on 4 pens): stored as E:\\LORQUEN\\" +
-                kJobName + " on machine 1 (E:) and as F:\\LORQUEN\\" + kJobName +
-                " on machine 2 (F:)\n");
+  EXPECT_EQ(
+      said,
+      "lqprint: page 1: job of 606 bytes (4 cut paths on 4 pens, about 4.6 s on the machine): "
+      "stored as E:\\LORQUEN\\" +
+          kJobName + " on machine 1 (E:) and as F:\\LORQUEN\\" + kJobName + " on machine 2 (F:)\n");
 
   // lqprint waits for output, so the stored files are complete once it has ended.
   const std::string saved = ReadText("saved.job");
