@@ -7,8 +7,13 @@
 #include <cstring>
 
 #include "platform/text.h"
+#include "png_pixels.h"
 
 namespace {
+
+// The colour pixels one band may take; a larger one is refused rather than left to the
+// system's memory.
+constexpr long long kBandBudget = 2LL << 30;
 
 constexpr int kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
                               {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
@@ -76,49 +81,61 @@ double Luminance(const unsigned char* data, int stride, int format, int x, int y
 }
 
 void DrawImage(CoreDevice& device, SURFOBJ* source, const RECTL& target) {
-  if (source == nullptr || ImageOf(source)->image == nullptr || device.band == nullptr) return;
-  cairo_surface_t* image = ImageOf(source)->image;
-  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) return;
-  cairo_surface_flush(image);
-  const int w = cairo_image_surface_get_width(image);
-  const int h = cairo_image_surface_get_height(image);
+  if (source == nullptr || ImageOf(source)->data == nullptr) return;
+  const CoreImage& image = *ImageOf(source);
+  const int w = image.width;
+  const int h = image.height;
   const LONG dw = target.right - target.left;
   const LONG dh = target.bottom - target.top;
   if (w <= 0 || h <= 0 || dw == 0 || dh == 0) return;
-  const unsigned char* pixels = cairo_image_surface_get_data(image);
-  const int stride = cairo_image_surface_get_stride(image);
-  const int format = cairo_image_surface_get_format(image);
-  cairo_surface_flush(device.band);
-  unsigned char* band = cairo_image_surface_get_data(device.band);
-  const int bandStride = cairo_image_surface_get_stride(device.band);
   const LONG left = std::min(target.left, target.right),
              right = std::max(target.left, target.right);
   const LONG top = std::min(target.top, target.bottom),
              bottom = std::max(target.top, target.bottom);
-  for (LONG y = std::max<LONG>(top, 0); y < std::min(bottom, device.bandRows); ++y) {
-    // Source row from the distance to the target's own first row, in page rows.
-    const double v =
-        (static_cast<double>(y - target.top) + 0.5) * h / static_cast<double>(dh) - 0.5;
-    const int v0 = std::clamp(static_cast<int>(std::floor(v)), 0, h - 1);
-    const int v1 = std::min(v0 + 1, h - 1);
-    const double fv = std::clamp(v - v0, 0.0, 1.0);
-    for (LONG x = std::max<LONG>(left, 0); x < std::min(right, device.pageWidth); ++x) {
-      const double u =
-          (static_cast<double>(x - target.left) + 0.5) * w / static_cast<double>(dw) - 0.5;
-      const int u0 = std::clamp(static_cast<int>(std::floor(u)), 0, w - 1);
-      const int u1 = std::min(u0 + 1, w - 1);
-      const double fu = std::clamp(u - u0, 0.0, 1.0);
-      const double top0 = Luminance(pixels, stride, format, u0, v0) * (1 - fu) +
-                          Luminance(pixels, stride, format, u1, v0) * fu;
-      const double bottom0 = Luminance(pixels, stride, format, u0, v1) * (1 - fu) +
-                             Luminance(pixels, stride, format, u1, v1) * fu;
-      const auto gray =
-          static_cast<std::uint32_t>(std::clamp(top0 * (1 - fv) + bottom0 * fv, 0.0, 255.0));
-      const std::uint32_t pixel = 0xFF000000u | (gray << 16) | (gray << 8) | gray;
-      std::memcpy(band + static_cast<std::ptrdiff_t>(y) * bandStride + 4 * x, &pixel, sizeof pixel);
+  for (BandTile& tile : device.tiles) {
+    cairo_surface_flush(tile.surface);
+    unsigned char* band = cairo_image_surface_get_data(tile.surface);
+    const int bandStride = cairo_image_surface_get_stride(tile.surface);
+    for (LONG y = std::max({top, LONG{0}, tile.y}); y < std::min(bottom, tile.y + tile.height);
+         ++y) {
+      // Source row from the distance to the target's own first row, in page rows.
+      const double v =
+          (static_cast<double>(y - target.top) + 0.5) * h / static_cast<double>(dh) - 0.5;
+      const int v0 = std::clamp(static_cast<int>(std::floor(v)), 0, h - 1);
+      const int v1 = std::min(v0 + 1, h - 1);
+      const double fv = std::clamp(v - v0, 0.0, 1.0);
+      unsigned char* out = band + static_cast<std::ptrdiff_t>(y - tile.y) * bandStride;
+      for (LONG x = std::max({left, LONG{0}, tile.x}); x < std::min(right, tile.x + tile.width);
+           ++x) {
+        const double u =
+            (static_cast<double>(x - target.left) + 0.5) * w / static_cast<double>(dw) - 0.5;
+        const int u0 = std::clamp(static_cast<int>(std::floor(u)), 0, w - 1);
+        const int u1 = std::min(u0 + 1, w - 1);
+        const double fu = std::clamp(u - u0, 0.0, 1.0);
+        const double top0 = Luminance(image.data, image.stride, image.format, u0, v0) * (1 - fu) +
+                            Luminance(image.data, image.stride, image.format, u1, v0) * fu;
+        const double bottom0 =
+            Luminance(image.data, image.stride, image.format, u0, v1) * (1 - fu) +
+            Luminance(image.data, image.stride, image.format, u1, v1) * fu;
+        const auto gray =
+            static_cast<std::uint32_t>(std::clamp(top0 * (1 - fv) + bottom0 * fv, 0.0, 255.0));
+        const std::uint32_t pixel = 0xFF000000u | (gray << 16) | (gray << 8) | gray;
+        std::memcpy(out + 4 * (x - tile.x), &pixel, sizeof pixel);
+      }
     }
+    cairo_surface_mark_dirty(tile.surface);
   }
-  cairo_surface_mark_dirty(device.band);
+}
+
+// Every tile of the band draws the call, moved so that band coordinates land in it.
+template <typename Draw>
+void DrawOnTiles(SURFOBJ* surface, Draw draw) {
+  for (BandTile& tile : CoreDeviceOf(surface)->tiles) {
+    cairo_save(tile.draw);
+    cairo_translate(tile.draw, -static_cast<double>(tile.x), -static_cast<double>(tile.y));
+    draw(tile.draw);
+    cairo_restore(tile.draw);
+  }
 }
 
 BOOL CoreCopyBits(SURFOBJ* dest, SURFOBJ* source, CLIPOBJ*, XLATEOBJ*, RECTL* rect, POINTL*) {
@@ -148,58 +165,54 @@ BOOL CoreStretchBltROP(SURFOBJ* dest, SURFOBJ* source, SURFOBJ*, CLIPOBJ*, XLATE
 BOOL CoreTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*,
                  BRUSHOBJ* foreground, BRUSHOBJ*, POINTL*, MIX) {
   CoreText* text = reinterpret_cast<CoreText*>(string);
-  cairo_t* draw = CoreDeviceOf(surface)->draw;
-  cairo_save(draw);
-  SetBrushColor(draw, foreground != nullptr ? foreground->iSolidColor : 0);
-  if (text->glyphs != nullptr) {
-    PathOnto(draw, &text->glyphs->path);
-    cairo_fill(draw);
-    cairo_restore(draw);
-    return TRUE;
-  }
-  cairo_select_font_face(draw, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(draw, text->size);
-  cairo_move_to(draw, text->x, text->y);
-  cairo_show_text(draw, LqToUtf8(text->characters).c_str());
-  cairo_restore(draw);
+  const std::string utf8 = LqToUtf8(text->characters);
+  DrawOnTiles(surface, [&](cairo_t* draw) {
+    SetBrushColor(draw, foreground != nullptr ? foreground->iSolidColor : 0);
+    if (text->glyphs != nullptr) {
+      PathOnto(draw, &text->glyphs->path);
+      cairo_fill(draw);
+      return;
+    }
+    cairo_select_font_face(draw, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(draw, text->size);
+    cairo_move_to(draw, text->x, text->y);
+    cairo_show_text(draw, utf8.c_str());
+  });
   return TRUE;
 }
 
 BOOL CoreStrokePath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ* brush, POINTL*,
                     LINEATTRS*, MIX) {
-  cairo_t* draw = CoreDeviceOf(surface)->draw;
-  cairo_save(draw);
-  SetBrushColor(draw, brush != nullptr ? brush->iSolidColor : 0);
-  PathOnto(draw, path);
-  cairo_set_line_width(draw, 1);
-  cairo_stroke(draw);
-  cairo_restore(draw);
+  DrawOnTiles(surface, [&](cairo_t* draw) {
+    SetBrushColor(draw, brush != nullptr ? brush->iSolidColor : 0);
+    PathOnto(draw, path);
+    cairo_set_line_width(draw, 1);
+    cairo_stroke(draw);
+  });
   return TRUE;
 }
 
 BOOL CoreStrokeAndFillPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*,
                            LINEATTRS*, BRUSHOBJ* fill, POINTL*, MIX, FLONG options) {
-  cairo_t* draw = CoreDeviceOf(surface)->draw;
-  cairo_save(draw);
-  SetBrushColor(draw, fill != nullptr ? fill->iSolidColor : 0);
-  cairo_set_fill_rule(
-      draw, (options & FP_ALTERNATEMODE) != 0 ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-  PathOnto(draw, path);
-  cairo_fill(draw);
-  cairo_restore(draw);
+  DrawOnTiles(surface, [&](cairo_t* draw) {
+    SetBrushColor(draw, fill != nullptr ? fill->iSolidColor : 0);
+    cairo_set_fill_rule(draw, (options & FP_ALTERNATEMODE) != 0 ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                : CAIRO_FILL_RULE_WINDING);
+    PathOnto(draw, path);
+    cairo_fill(draw);
+  });
   return TRUE;
 }
 
 BOOL CoreLineTo(SURFOBJ* surface, CLIPOBJ*, BRUSHOBJ* brush, LONG x1, LONG y1, LONG x2, LONG y2,
                 RECTL*, MIX) {
-  cairo_t* draw = CoreDeviceOf(surface)->draw;
-  cairo_save(draw);
-  SetBrushColor(draw, brush != nullptr ? brush->iSolidColor : 0);
-  cairo_move_to(draw, x1 + 0.5, y1 + 0.5);
-  cairo_line_to(draw, x2 + 0.5, y2 + 0.5);
-  cairo_set_line_width(draw, 1);
-  cairo_stroke(draw);
-  cairo_restore(draw);
+  DrawOnTiles(surface, [&](cairo_t* draw) {
+    SetBrushColor(draw, brush != nullptr ? brush->iSolidColor : 0);
+    cairo_move_to(draw, x1 + 0.5, y1 + 0.5);
+    cairo_line_to(draw, x2 + 0.5, y2 + 0.5);
+    cairo_set_line_width(draw, 1);
+    cairo_stroke(draw);
+  });
   return TRUE;
 }
 
@@ -225,7 +238,9 @@ BOOL CoreEndDoc(SURFOBJ*, FLONG) {
 BOOL CoreStartBanding(SURFOBJ* surface, POINTL* origin) {
   CoreDevice& device = *CoreDeviceOf(surface);
   *origin = {0, 0};
-  return StartBand(device, 0, std::min(device.bandHeight, device.pageHeight)) ? TRUE : FALSE;
+  return StartBand(device, 0, std::min(device.bandHeight, device.pageHeight), device.bandError)
+             ? TRUE
+             : FALSE;
 }
 
 // The finished band goes to ImageProcessing; the next one starts, or (-1, -1) ends them.
@@ -239,8 +254,10 @@ BOOL CoreNextBand(SURFOBJ* surface, POINTL* origin) {
     return TRUE;
   }
   *origin = {0, next};
-  return StartBand(device, next, std::min(device.bandHeight, device.pageHeight - next)) ? TRUE
-                                                                                        : FALSE;
+  return StartBand(device, next, std::min(device.bandHeight, device.pageHeight - next),
+                   device.bandError)
+             ? TRUE
+             : FALSE;
 }
 
 template <typename F>
@@ -274,51 +291,77 @@ const std::array<DRVFN, 14>& CoreFunctions() {
   return table;
 }
 
-bool StartBand(CoreDevice& device, LONG top, LONG rows) {
+bool StartBand(CoreDevice& device, LONG top, LONG rows, std::string& error) {
   EndBand(device);
   device.bandTop = top;
   device.bandRows = rows;
-  device.band = cairo_image_surface_create(CAIRO_FORMAT_RGB24, device.pageWidth, rows);
-  if (cairo_surface_status(device.band) != CAIRO_STATUS_SUCCESS) {
-    EndBand(device);
+  const long long bytes = 4LL * device.pageWidth * rows;
+  if (bytes > kBandBudget) {
+    error = "a band of " + std::to_string(device.pageWidth) + " x " + std::to_string(rows) +
+            " pixels needs " + std::to_string(bytes >> 20) + " MiB to draw, more than " +
+            std::to_string(kBandBudget >> 20) + " MiB: print it banded";
     return false;
   }
-  device.draw = cairo_create(device.band);
-  cairo_set_antialias(device.draw, CAIRO_ANTIALIAS_NONE);
-  cairo_set_source_rgb(device.draw, 1, 1, 1);
-  cairo_paint(device.draw);
+  // A band that cairo takes whole is one surface, as it always was.
+  const LONG tileWidth = device.pageWidth <= kCairoSideLimit ? device.pageWidth : kTileSide;
+  const LONG tileHeight = rows <= kCairoSideLimit ? rows : kTileSide;
+  for (LONG y = 0; y < rows; y += tileHeight) {
+    for (LONG x = 0; x < device.pageWidth; x += tileWidth) {
+      BandTile tile{x, y, std::min(tileWidth, device.pageWidth - x),
+                    std::min(tileHeight, rows - y)};
+      tile.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, tile.width, tile.height);
+      if (cairo_surface_status(tile.surface) != CAIRO_STATUS_SUCCESS) {
+        error = "a band of " + std::to_string(device.pageWidth) + " x " + std::to_string(rows) +
+                " pixels cannot be drawn: " +
+                cairo_status_to_string(cairo_surface_status(tile.surface));
+        cairo_surface_destroy(tile.surface);
+        EndBand(device);
+        return false;
+      }
+      tile.draw = cairo_create(tile.surface);
+      cairo_set_antialias(tile.draw, CAIRO_ANTIALIAS_NONE);
+      cairo_set_source_rgb(tile.draw, 1, 1, 1);
+      cairo_paint(tile.draw);
+      device.tiles.push_back(tile);
+    }
+  }
   return true;
 }
 
 void EndBand(CoreDevice& device) {
-  if (device.draw != nullptr) cairo_destroy(device.draw);
-  if (device.band != nullptr) cairo_surface_destroy(device.band);
-  device.draw = nullptr;
-  device.band = nullptr;
+  for (BandTile& tile : device.tiles) {
+    cairo_destroy(tile.draw);
+    cairo_surface_destroy(tile.surface);
+  }
+  device.tiles.clear();
 }
 
 void ProcessBand(CoreDevice& device) {
-  if (device.band == nullptr) return;
-  cairo_surface_flush(device.band);
+  if (device.tiles.empty()) return;
   const LONG width = device.pageWidth;
   const std::size_t rowBytes = static_cast<std::size_t>((width + 31) / 32) * 4;
   device.bits.assign(rowBytes * static_cast<std::size_t>(device.bandRows), 0xFF);
-  const unsigned char* data = cairo_image_surface_get_data(device.band);
-  const int stride = cairo_image_surface_get_stride(device.band);
   bool blank = true;
-  for (LONG y = 0; y < device.bandRows; ++y) {
-    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-    BYTE* out = device.bits.data() + rowBytes * static_cast<std::size_t>(y);
-    const LONG pageY = device.bandTop + y;
-    for (LONG x = 0; x < width; ++x) {
-      std::uint32_t pixel = 0;
-      std::memcpy(&pixel, row + 4 * x, sizeof pixel);
-      const unsigned r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-      const unsigned gray = (299 * r + 587 * g + 114 * b) / 1000;
-      const unsigned threshold = static_cast<unsigned>(kBayer[pageY & 7][x & 7]) * 4 + 2;
-      if (gray < threshold) {
-        out[x / 8] = static_cast<BYTE>(out[x / 8] & ~(0x80u >> (x % 8)));
-        blank = false;
+  for (BandTile& tile : device.tiles) {
+    cairo_surface_flush(tile.surface);
+    const unsigned char* data = cairo_image_surface_get_data(tile.surface);
+    const int stride = cairo_image_surface_get_stride(tile.surface);
+    for (LONG ty = 0; ty < tile.height; ++ty) {
+      const unsigned char* row = data + static_cast<std::ptrdiff_t>(ty) * stride;
+      const LONG y = tile.y + ty;
+      BYTE* out = device.bits.data() + rowBytes * static_cast<std::size_t>(y);
+      const LONG pageY = device.bandTop + y;
+      for (LONG tx = 0; tx < tile.width; ++tx) {
+        const LONG x = tile.x + tx;
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, row + 4 * tx, sizeof pixel);
+        const unsigned r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        const unsigned gray = (299 * r + 587 * g + 114 * b) / 1000;
+        const unsigned threshold = static_cast<unsigned>(kBayer[pageY & 7][x & 7]) * 4 + 2;
+        if (gray < threshold) {
+          out[x / 8] = static_cast<BYTE>(out[x / 8] & ~(0x80u >> (x % 8)));
+          blank = false;
+        }
       }
     }
   }
@@ -354,4 +397,41 @@ void InitCorePath(CorePath& path) {
 void SetBrushColor(cairo_t* draw, ULONG color) {
   cairo_set_source_rgb(draw, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
                        ((color >> 16) & 0xFF) / 255.0);
+}
+
+CoreImage::~CoreImage() {
+  if (image != nullptr) cairo_surface_destroy(image);
+}
+
+bool LoadCoreImage(const std::string& path, CoreImage& image, std::string& error) {
+  image.image = cairo_image_surface_create_from_png(path.c_str());
+  const cairo_status_t status = cairo_surface_status(image.image);
+  if (status == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_flush(image.image);
+    image.data = cairo_image_surface_get_data(image.image);
+    image.stride = cairo_image_surface_get_stride(image.image);
+    image.format = cairo_image_surface_get_format(image.image);
+    image.width = cairo_image_surface_get_width(image.image);
+    image.height = cairo_image_surface_get_height(image.image);
+    image.surface.sizlBitmap = {image.width, image.height};
+    return true;
+  }
+  cairo_surface_destroy(image.image);
+  image.image = nullptr;
+  // cairo stops at 32 767 pixels a side; our reader takes any size the file has.
+  PngPixels pixels;
+  if (!ReadPngPixels(path, pixels, error)) return false;
+  image.words = std::move(pixels.words);
+  UseCoreImagePixels(image, image.words.data(), pixels.width, pixels.height, pixels.format);
+  return true;
+}
+
+void UseCoreImagePixels(CoreImage& image, const std::uint32_t* words, int width, int height,
+                        cairo_format_t format) {
+  image.data = reinterpret_cast<const unsigned char*>(words);
+  image.stride = width * 4;
+  image.format = format;
+  image.width = width;
+  image.height = height;
+  image.surface.sizlBitmap = {width, height};
 }

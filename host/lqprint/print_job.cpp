@@ -193,6 +193,9 @@ class Replayer {
     std::visit([this](const auto& c) { Play(c); }, call);
   }
 
+  // The first call that could not be drawn, or empty.
+  const std::string& failure() const { return failure_; }
+
  private:
   template <typename Fn>
   Fn Hook(ULONG index) {
@@ -277,11 +280,14 @@ class Replayer {
 
   void Play(const BlitCall& call) {
     CoreImage image;
-    image.image = call.image ? ImageSurface(*call.image)
-                             : cairo_image_surface_create_from_png(call.imagePath.c_str());
-    if (cairo_surface_status(image.image) == CAIRO_STATUS_SUCCESS) {
-      image.surface.sizlBitmap = {cairo_image_surface_get_width(image.image),
-                                  cairo_image_surface_get_height(image.image)};
+    std::string why;
+    if (call.image) {
+      UseCoreImagePixels(image, call.image->pixels.data(), call.image->width, call.image->height,
+                         CAIRO_FORMAT_ARGB32);
+    } else if (!LoadCoreImage(call.imagePath, image, why)) {
+      // The hooks would record the image's place while nothing of it is drawn.
+      if (failure_.empty()) failure_ = "the image " + call.imagePath + " cannot be read: " + why;
+      return;
     }
     RECTL target{call.left, Y(call.top), call.right, Y(call.bottom)};
     RECTL source{0, 0, image.surface.sizlBitmap.cx, image.surface.sizlBitmap.cy};
@@ -310,7 +316,6 @@ class Replayer {
                                                          &source, nullptr, 4, nullptr, 0xCCCC);
         break;
     }
-    cairo_surface_destroy(image.image);
   }
 
   void Play(const TextCall& call) {
@@ -371,16 +376,10 @@ class Replayer {
                                          nullptr, &brush, nullptr, &origin, 0x0D0D);
   }
 
-  // The document image's pixels as the core's source bitmap, without a copy.
-  static cairo_surface_t* ImageSurface(const DocumentImage& image) {
-    return cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels.data())),
-        CAIRO_FORMAT_ARGB32, image.width, image.height, image.width * 4);
-  }
-
   CoreDevice& device_;
   const DRVFN* hooks_;
   ULONG hookCount_;
+  std::string failure_;
 };
 
 // Why the plug-in failed a page: the reason it left as the last error, or `otherwise`.
@@ -511,23 +510,33 @@ bool PrintDocument(const PrintOptions& options, PrintableDocument& source, std::
       POINTL origin{0, 0};
       BOOL more =
           reinterpret_cast<DrvStartBandingFn>(hook(INDEX_DrvStartBanding))(surface, &origin);
-      while (more && !(origin.x == -1 && origin.y == -1)) {
+      while (more && !(origin.x == -1 && origin.y == -1) && replayer.failure().empty()) {
         if (options.beforeBand) options.beforeBand(p + 1, origin.y, device->pageHeight);
         for (const DrawCall& call : page.calls) replayer.Replay(call);
+        if (!replayer.failure().empty()) break;
         more = reinterpret_cast<DrvNextBandFn>(hook(INDEX_DrvNextBand))(surface, &origin);
       }
       if (!more) {
-        error = PageFailure(
-            p + 1, "the bands of page " + std::to_string(p + 1) + " could not be rendered");
+        error = PageFailure(p + 1, "the bands of page " + std::to_string(p + 1) +
+                                       " could not be rendered" +
+                                       (device->bandError.empty() ? "" : ": " + device->bandError));
         ok = false;
       }
+    } else if (!StartBand(*device, 0, device->pageHeight, device->bandError)) {
+      error = "page " + std::to_string(p + 1) + " cannot be drawn: " + device->bandError;
+      ok = false;
     } else {
-      StartBand(*device, 0, device->pageHeight);
       for (const DrawCall& call : page.calls) replayer.Replay(call);
-      ok = reinterpret_cast<DrvSendPageFn>(hook(INDEX_DrvSendPage))(surface) != FALSE;
-      if (!ok) {
-        error = PageFailure(p + 1, "page " + std::to_string(p + 1) + " could not be sent");
+      if (replayer.failure().empty()) {
+        ok = reinterpret_cast<DrvSendPageFn>(hook(INDEX_DrvSendPage))(surface) != FALSE;
+        if (!ok) {
+          error = PageFailure(p + 1, "page " + std::to_string(p + 1) + " could not be sent");
+        }
       }
+    }
+    if (ok && !replayer.failure().empty()) {
+      error = "page " + std::to_string(p + 1) + ": " + replayer.failure() + ": no job was made";
+      ok = false;
     }
     EndBand(*device);
     if (options.afterPage) options.afterPage(p + 1);
