@@ -294,4 +294,12 @@ TEST_F(CoreDeviceTest, AnImageThatCannotBeReadSaysWhy) {
   EXPECT_EQ(error.rfind("it is damaged (", 0), 0u) << error;
 }
 
+// cairo and fontconfig keep caches for the process; they go at its end.
+class DrawingCaches : public ::testing::Environment {
+ public:
+  void TearDown() override { ReleaseDrawingCaches(); }
+};
+const ::testing::Environment* const kDrawingCaches =
+    ::testing::AddGlobalTestEnvironment(new DrawingCaches);
+
 }  // namespace
