@@ -203,7 +203,16 @@ int lq_mu_page_box(LqMuReader* reader, int page, double box[4], char* error, siz
   int ok = 1;
   fz_try(ctx) {
     loaded = fz_load_page(ctx, reader->document, page);
-    const fz_rect bounds = fz_bound_page(ctx, loaded);
+    fz_rect bounds = fz_bound_page(ctx, loaded);
+    /* MuPDF puts a page without a media box of its own on Letter paper; a page of no size
+       is not printed on paper it never asked for. */
+    pdf_document* pdf = pdf_specifics(ctx, reader->document);
+    if (pdf != NULL) {
+      const fz_rect media = pdf_to_rect(
+          ctx,
+          pdf_dict_get_inheritable(ctx, pdf_lookup_page_obj(ctx, pdf, page), PDF_NAME(MediaBox)));
+      if (fz_is_empty_rect(media)) bounds = fz_empty_rect;
+    }
     box[0] = bounds.x0;
     box[1] = bounds.y0;
     box[2] = bounds.x1;
@@ -219,13 +228,16 @@ int lq_mu_page_box(LqMuReader* reader, int page, double box[4], char* error, siz
   return ok;
 }
 
+enum { kMaskDepth = 16 };
+
 /* The device: MuPDF's calls of one page, handed to the sink in page pixels. */
 typedef struct {
   fz_device base;
   LqMuReader* reader;
   const LqMuSink* sink;
   double placement[6];
-  int masking; /* inside a soft mask's definition, which draws nothing */
+  int masking;                    /* inside a soft mask's definition, which draws nothing */
+  fz_rect mask_areas[kMaskDepth]; /* of the masks being defined, innermost last */
   int failed;
   char error[256];
   /* The walk of one path: its transform, the current point and the subpath's start. */
@@ -668,19 +680,37 @@ static void PopClip(fz_context* ctx, fz_device* dev) {
 static void BeginMask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity,
                       fz_colorspace* space, const float* background, fz_color_params params) {
   (void)ctx;
-  (void)area;
   (void)luminosity;
   (void)space;
   (void)background;
   (void)params;
-  ((Device*)dev)->masking++;
+  Device* device = (Device*)dev;
+  if (device->masking < kMaskDepth) device->mask_areas[device->masking] = area;
+  device->masking++;
 }
 
 static void EndMask(fz_context* ctx, fz_device* dev) {
   (void)ctx;
   Device* device = (Device*)dev;
+  if (device->masking == 0) return;
   device->masking--;
-  ClipBox(device, fz_infinite_rect);
+  ClipBox(device,
+          device->masking < kMaskDepth ? device->mask_areas[device->masking] : fz_infinite_rect);
+}
+
+/* A tiling pattern's cell comes through once; its repeats are not drawn. */
+static int BeginTile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, float xstep,
+                     float ystep, fz_matrix ctm, int id) {
+  (void)ctx;
+  (void)area;
+  (void)view;
+  (void)xstep;
+  (void)ystep;
+  (void)ctm;
+  (void)id;
+  Device* device = (Device*)dev;
+  device->sink->left_out(device->sink->user, "tiling patterns are drawn once, not repeated");
+  return 0;
 }
 
 int lq_mu_run_page(LqMuReader* reader, int page, const double placement[6], const LqMuSink* sink,
@@ -711,6 +741,7 @@ int lq_mu_run_page(LqMuReader* reader, int page, const double placement[6], cons
     device->base.pop_clip = PopClip;
     device->base.begin_mask = BeginMask;
     device->base.end_mask = EndMask;
+    device->base.begin_tile = BeginTile;
     if (reader->image != NULL) {
       const fz_matrix whole = fz_scale((float)reader->image_box[0], (float)reader->image_box[1]);
       FillImage(ctx, &device->base, reader->image, whole, 1, fz_default_color_params);

@@ -4,8 +4,10 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // A file in a fresh temporary folder, removed with the fixture.
 class FixtureFolder {
@@ -33,3 +35,12 @@ void WritePdf(const std::string& path, double width, double height, int pages,
               const std::function<void(cairo_t*, int page)>& draw);
 void WriteSvg(const std::string& path, double width, double height,
               const std::function<void(cairo_t*)>& draw);
+
+// A PDF of the given objects ("<< /Type /Catalog ... >>", numbered from 1, the first the
+// catalog), with a correct cross-reference table, so that MuPDF reads it without repair.
+// `trailer` adds entries to the trailer dictionary.
+std::string MakePdf(const std::vector<std::string>& objects, const std::string& trailer = "");
+// A one-page PDF of `width` x `height` points whose page draws `content`.
+std::string MakePagePdf(const std::string& content, double width = 200, double height = 200);
+// A PNG that says it is width x height pixels but holds no image data.
+std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height);

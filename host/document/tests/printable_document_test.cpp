@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "fixture_documents.h"
+#include "mupdf_reader.h"
+#include "rect_clip.h"
 
 namespace {
 
@@ -159,6 +162,192 @@ TEST(PrintableDocumentTest, JpegUsesItsStoredResolution) {
   // Grey samples become equal red, green and blue.
   EXPECT_EQ(blit.image->pixels[0] & 0xFFFFFFu, 0u);
   EXPECT_EQ(blit.image->pixels[39], 0xFFFFFFFFu);
+}
+
+// Hostile or broken documents: a clear refusal, never a crash or unbounded work.
+TEST(PrintableDocumentTest, RefusesHostileDocuments) {
+  FixtureFolder folder;
+  const std::string hex32(64, '0');
+  const std::string encrypted =
+      MakePdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>",
+               "<< /Filter /Standard /V 1 /R 2 /O <" + hex32 + "> /U <" + hex32 + "> /P -4 >>"},
+              "/Encrypt 4 0 R /ID [<0123456789abcdef0123456789abcdef> "
+              "<0123456789abcdef0123456789abcdef>]");
+  const std::string loop =
+      MakePdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [2 0 R] /Count 1 >>"});
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"encrypted", folder.Write("secret.pdf", encrypted),
+       "is a PDF, but it is protected by a password"},
+      {"page tree loop", folder.Write("loop.pdf", loop),
+       "page 1: the page cannot be read (cycle in page tree)"},
+      {"no page size", folder.Write("flat.pdf", MakePagePdf("0 0 m 1 1 l S", 0, 0)),
+       "page 1: it has no size"},
+      {"60000 x 60000 image", folder.Write("huge.png", PngHeaderOnly(60000, 60000)),
+       "is a PNG, but it cannot be read (image dimensions might overflow)"},
+      {"9000 x 8000 image", folder.Write("large.png", PngHeaderOnly(9000, 8000)),
+       "page 1: an image is too large (9000 x 8000 pixels; at most 64 million are decoded)"},
+  };
+  for (const Case& c : cases) {
+    const std::string said = Refusal(c.path);
+    EXPECT_EQ(said.rfind(c.says, 0), 0u) << c.what << ": " << said;
+  }
+}
+
+// Two scales of 10^38 overflow to infinity, which puts the line nowhere: it is left out.
+TEST(PrintableDocumentTest, InfiniteTransformDrawsNothing) {
+  FixtureFolder folder;
+  const std::string big = "1" + std::string(38, '0');
+  const std::string path =
+      folder.Write("overflow.pdf", MakePagePdf(big + " 0 0 " + big + " 0 0 cm " + big + " 0 0 " +
+                                               big + " 0 0 cm 0 0 m 1 1 l S"));
+  EXPECT_TRUE(OnlyPage(path).calls.empty());
+}
+
+TEST(PrintableDocumentTest, HugeCoordinatesAreHeldInsideFixedPoint) {
+  FixtureFolder folder;
+  const std::string path =
+      folder.Write("far.pdf", MakePagePdf("0 0 m 100000000000000000000000000000 5 l S"));
+  const std::vector<StrokeCall> strokes = CallsOf<StrokeCall>(OnlyPage(path));
+  ASSERT_EQ(strokes.size(), 1u);
+  for (const PagePointF& p : strokes[0].subpaths.at(0).points) {
+    EXPECT_LE(std::fabs(p.x), LQ_MU_COORDINATE_LIMIT);
+    EXPECT_LE(std::fabs(p.y), LQ_MU_COORDINATE_LIMIT);
+  }
+}
+
+TEST(PrintableDocumentTest, PathOfAMillionPointsIsKeptWhole) {
+  FixtureFolder folder;
+  std::string content = "0 0 m\n";
+  content.reserve(12u << 20);
+  for (int i = 1; i < 1000000; ++i) {
+    content += std::to_string(i % 1000) + " " + std::to_string(i / 1000) + " l\n";
+  }
+  content += "S";
+  const std::vector<StrokeCall> strokes =
+      CallsOf<StrokeCall>(OnlyPage(folder.Write("long.pdf", MakePagePdf(content, 1000, 1000))));
+  ASSERT_EQ(strokes.size(), 1u);
+  EXPECT_EQ(strokes[0].subpaths.at(0).points.size(), 1000000u);
+}
+
+// A page of 100 x 50 points with a red line from (10, 10) to (90, 40), PDF's y upwards.
+std::vector<PagePointF> LinePoints(const DocumentLayout& layout, const Bed& bed) {
+  FixtureFolder folder;
+  const std::string path =
+      folder.Write("line.pdf", MakePagePdf("1 0 0 RG 10 10 m 90 40 l S", 100, 50));
+  const std::vector<StrokeCall> strokes = CallsOf<StrokeCall>(OnlyPage(path, layout, bed));
+  EXPECT_EQ(strokes.size(), 1u);
+  if (strokes.empty()) return {};
+  EXPECT_EQ(strokes[0].color, 0x0000FFu);
+  return strokes[0].subpaths.at(0).points;
+}
+
+bool SamePoints(const std::vector<PagePointF>& points, const std::vector<PagePointF>& expected) {
+  if (points.size() != expected.size()) return false;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (std::fabs(points[i].x - expected[i].x) > 1.0 / 256 ||
+        std::fabs(points[i].y - expected[i].y) > 1.0 / 256) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(PrintableDocumentTest, TrueSizeFitAndOffset) {
+  const Bed bed{288, 1000, 1000};  // 4 pixels a point
+  EXPECT_TRUE(SamePoints(LinePoints({}, bed), {{40, 160}, {360, 40}}));
+  DocumentLayout fit;
+  fit.fit = true;  // 100 x 50 points onto 1000 x 1000 pixels: 10 pixels a point
+  EXPECT_TRUE(SamePoints(LinePoints(fit, bed), {{100, 400}, {900, 100}}));
+  DocumentLayout offset;
+  offset.offsetX = 25.4;  // 288 pixels
+  offset.offsetY = 12.7;  // 144 pixels
+  EXPECT_TRUE(SamePoints(LinePoints(offset, bed), {{328, 304}, {648, 184}}));
+}
+
+// Every point of a flattened circle lies on it, and no chord strays more than a quarter of a
+// pixel inside it (beside the 0.03 % by which cairo's four curves miss the circle).
+TEST(PrintableDocumentTest, CurvesAreFlattenedToAQuarterPixel) {
+  FixtureFolder folder;
+  WritePdf(folder.Path("circle.pdf"), 200, 200, 1, [](cairo_t* cr, int) {
+    cairo_arc(cr, 100, 100, 50, 0, 2 * M_PI);
+    cairo_stroke(cr);
+  });
+  const std::vector<StrokeCall> strokes =
+      CallsOf<StrokeCall>(OnlyPage(folder.Path("circle.pdf"), {}, Bed{288, 1000, 1000}));
+  ASSERT_EQ(strokes.size(), 1u);
+  const std::vector<PagePointF>& points = strokes[0].subpaths.at(0).points;
+  EXPECT_LT(points.size(), 200u);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const PagePointF a = points[i], b = points[(i + 1) % points.size()];
+    EXPECT_NEAR(std::hypot(a.x - 400, a.y - 400), 200, 0.06);
+    EXPECT_GT(std::hypot((a.x + b.x) / 2 - 400, (a.y + b.y) / 2 - 400), 200 - 0.25 - 0.06);
+  }
+}
+
+TEST(PrintableDocumentTest, RectangularClipsCutStrokesFillsAndImages) {
+  FixtureFolder folder;
+  WritePng(folder.Path("grey.png"), 10, 10, [](cairo_t*) {});
+  WritePdf(folder.Path("clipped.pdf"), 100, 100, 1, [&](cairo_t* cr, int) {
+    cairo_rectangle(cr, 20, 30, 60, 40);
+    cairo_clip(cr);
+    cairo_move_to(cr, 0, 50);
+    cairo_line_to(cr, 100, 50);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 0, 0, 50, 100);
+    cairo_fill(cr);
+    cairo_surface_t* image = cairo_image_surface_create_from_png(folder.Path("grey.png").c_str());
+    cairo_scale(cr, 10, 10);  // ten points a pixel, over the whole page
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(image);
+  });
+  const PageDescription page = OnlyPage(folder.Path("clipped.pdf"), {}, Bed{72, 1000, 1000});
+  const std::vector<StrokeCall> strokes = CallsOf<StrokeCall>(page);
+  ASSERT_EQ(strokes.size(), 1u);
+  EXPECT_TRUE(SamePoints(strokes[0].subpaths.at(0).points, {{20, 50}, {80, 50}}));
+  const std::vector<FillCall> fills = CallsOf<FillCall>(page);
+  ASSERT_EQ(fills.size(), 1u);
+  const ClipRect filled = BoundsOf(fills[0].subpaths);
+  EXPECT_EQ(std::vector<double>({filled.left, filled.top, filled.right, filled.bottom}),
+            std::vector<double>({20, 30, 50, 70}));
+  const std::vector<BlitCall> blits = CallsOf<BlitCall>(page);
+  ASSERT_EQ(blits.size(), 1u);
+  // The image's columns 2 to 7 and rows 3 to 6 show.
+  EXPECT_EQ(std::vector<LONG>({blits[0].left, blits[0].top, blits[0].right, blits[0].bottom}),
+            std::vector<LONG>({20, 30, 80, 70}));
+  EXPECT_EQ(blits[0].image->width, 6);
+  EXPECT_EQ(blits[0].image->height, 4);
+}
+
+TEST(PrintableDocumentTest, TextIsTheDocumentsGlyphs) {
+  FixtureFolder folder;
+  WritePdf(folder.Path("text.pdf"), 200, 100, 1, [](cairo_t* cr, int) {
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 20);
+    cairo_move_to(cr, 30, 60);
+    cairo_show_text(cr, "Hi");
+  });
+  const std::vector<GlyphTextCall> texts =
+      CallsOf<GlyphTextCall>(OnlyPage(folder.Path("text.pdf"), {}, Bed{72, 1000, 1000}));
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].color, 0xFF0000u);
+  EXPECT_EQ(texts[0].text, u"Hi");
+  // H and i: the H's outline and the i's stem and dot.
+  EXPECT_EQ(texts[0].outlines.size(), 3u);
+  const ClipRect box = BoundsOf(texts[0].outlines);
+  EXPECT_GE(box.left, 30);
+  EXPECT_LT(box.right, 60);
+  EXPECT_LT(box.top, 60 - 10);  // above the baseline
+  EXPECT_LE(box.bottom, 60.01);
+  // DejaVu Sans's H advances 0.75 em.
+  EXPECT_EQ(texts[0].widest, 16u);
 }
 
 }  // namespace
