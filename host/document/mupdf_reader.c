@@ -69,6 +69,7 @@ struct LqMuReader {
   fz_document* document;
   fz_image* image; /* an image document: its one page shows this */
   double image_box[2];
+  double unit_scale; /* points of the page per point MuPDF gives */
   int pages;
   /* The first warning MuPDF gave while a page ran, for the user. */
   char warning[200];
@@ -106,6 +107,40 @@ static void Ignored(void* user, const char* message) {
   (void)message;
 }
 
+/* True when an SVG length is in CSS pixels: no unit, or px. */
+static int IsCssPixels(const char* length) {
+  if (length == NULL) return 1;
+  char* end = NULL;
+  strtod(length, &end);
+  while (*end == ' ') ++end;
+  return *end == '\0' || strcmp(end, "px") == 0;
+}
+
+/* CSS pixels are 1/96 inch, but MuPDF takes an SVG's width and height in pixels, or without a
+   unit, as points; such a drawing is 3/4 of what MuPDF says. */
+static double SvgUnitScale(fz_context* ctx, const unsigned char* data, size_t size) {
+  volatile double scale = 1;
+  fz_buffer* volatile buffer = NULL;
+  fz_xml* volatile xml = NULL;
+  fz_try(ctx) {
+    buffer = fz_new_buffer_from_copied_data(ctx, data, size); /* the parser ends it in a 0 */
+    xml = fz_parse_xml(ctx, buffer, 0);
+    fz_xml* root = fz_xml_root(xml);
+    if (root != NULL && IsCssPixels(fz_xml_att(root, "width")) &&
+        IsCssPixels(fz_xml_att(root, "height"))) {
+      scale = 0.75;
+    }
+  }
+  fz_always(ctx) {
+    fz_drop_xml(ctx, xml);
+    fz_drop_buffer(ctx, buffer);
+  }
+  fz_catch(ctx) {
+    /* The document's own reading reports what is wrong. */
+  }
+  return scale;
+}
+
 LqMuReader* lq_mu_open(const unsigned char* data, size_t size, LqMuKind kind, int image_dpi,
                        char* error, size_t error_size) {
   LqMuReader* volatile reader = (LqMuReader*)calloc(1, sizeof *reader);
@@ -114,6 +149,7 @@ LqMuReader* lq_mu_open(const unsigned char* data, size_t size, LqMuKind kind, in
     return NULL;
   }
   reader->budget.limit = LQ_MU_MEMORY_LIMIT;
+  reader->unit_scale = 1;
   reader->alloc.user = &reader->budget;
   reader->alloc.malloc = BudgetMalloc;
   reader->alloc.realloc = BudgetRealloc;
@@ -152,6 +188,7 @@ LqMuReader* lq_mu_open(const unsigned char* data, size_t size, LqMuKind kind, in
       fz_start_throw_on_repair(ctx);
       reader->document = fz_open_document_with_stream(
           ctx, kind == LQ_MU_PDF ? "application/pdf" : "image/svg+xml", stream);
+      if (kind == LQ_MU_SVG) reader->unit_scale = SvgUnitScale(ctx, data, size);
       if (fz_needs_password(ctx, reader->document)) {
         Say(error, error_size, "it is protected by a password", NULL);
         ok = 0;
@@ -213,10 +250,10 @@ int lq_mu_page_box(LqMuReader* reader, int page, double box[4], char* error, siz
           pdf_dict_get_inheritable(ctx, pdf_lookup_page_obj(ctx, pdf, page), PDF_NAME(MediaBox)));
       if (fz_is_empty_rect(media)) bounds = fz_empty_rect;
     }
-    box[0] = bounds.x0;
-    box[1] = bounds.y0;
-    box[2] = bounds.x1;
-    box[3] = bounds.y1;
+    box[0] = bounds.x0 * reader->unit_scale;
+    box[1] = bounds.y0 * reader->unit_scale;
+    box[2] = bounds.x1 * reader->unit_scale;
+    box[3] = bounds.y1 * reader->unit_scale;
   }
   fz_always(ctx) {
     fz_drop_page(ctx, loaded);
@@ -725,7 +762,8 @@ int lq_mu_run_page(LqMuReader* reader, int page, const double placement[6], cons
     device = fz_new_derived_device(ctx, Device);
     device->reader = reader;
     device->sink = sink;
-    memcpy(device->placement, placement, sizeof device->placement);
+    const double units[6] = {reader->unit_scale, 0, 0, reader->unit_scale, 0, 0};
+    Concat(units, placement, device->placement);
     device->base.fill_path = FillPath;
     device->base.stroke_path = StrokePath;
     device->base.clip_path = ClipPath;

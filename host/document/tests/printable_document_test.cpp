@@ -350,4 +350,18 @@ TEST(PrintableDocumentTest, TextIsTheDocumentsGlyphs) {
   EXPECT_EQ(texts[0].widest, 16u);
 }
 
+// SVG lengths in CSS units: a pixel is 1/96 inch, a length without unit is in pixels.
+TEST(PrintableDocumentTest, SvgIsItsWidthAndHeightInCssUnits) {
+  FixtureFolder folder;
+  for (const char* inch : {"96px", "96", "72pt", "25.4mm", "2.54cm", "1in"}) {
+    const std::string svg =
+        std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"") + inch + "\" height=\"" +
+        inch + "\" viewBox=\"0 0 10 10\"><path d=\"M 0 5 L 10 5\" stroke=\"red\"/></svg>";
+    const std::vector<StrokeCall> strokes =
+        CallsOf<StrokeCall>(OnlyPage(folder.Write("inch.svg", svg), {}, Bed{300, 1000, 1000}));
+    ASSERT_EQ(strokes.size(), 1u) << inch;
+    EXPECT_TRUE(SamePoints(strokes[0].subpaths.at(0).points, {{0, 150}, {300, 150}})) << inch;
+  }
+}
+
 }  // namespace
