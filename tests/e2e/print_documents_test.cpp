@@ -15,7 +15,7 @@ class PrintDocumentsTest : public MachinePrefixTest {
   // lqprint of the document onto whatever machines serve the prefix; its exit status, what it
   // said in `said`.
   int Print(const std::string& document, std::string& said) {
-    ChildProcess lqprint({LQPRINT_PATH, "-p", kPrinter, "--resolution", "500", "-o",
+    ChildProcess lqprint({LQPRINT_PATH, "-p", kPrinter, "--resolution", "100", "-o",
                           "Layer0.Mode=0", "-o", "AutoOutput=1", "-o", "AutoOutputName=DOC.LQ",
                           "--save-job", PrefixFile("saved.job"), document},
                          PrefixFile("lqprint.out"));

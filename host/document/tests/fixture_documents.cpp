@@ -2,6 +2,8 @@
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <stdlib.h>
 #include <zlib.h>
@@ -11,6 +13,22 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+namespace {
+
+// Text in the fixtures goes through fontconfig, whose caches live until they are let go.
+class FontCaches : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
+
+const ::testing::Environment* const kFontCaches =
+    ::testing::AddGlobalTestEnvironment(new FontCaches);
+
+}  // namespace
 
 FixtureFolder::FixtureFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "lqdocument-XXXXXX").string();

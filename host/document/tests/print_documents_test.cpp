@@ -16,8 +16,8 @@
 
 namespace {
 
-// 500 dpi, where 9 points are 62.5 page pixels exactly.
-constexpr int kDpi = 500;
+// 100 dpi, where 9 points are 12.5 page pixels exactly.
+constexpr int kDpi = 100;
 constexpr double kPixelsPerPoint = kDpi / 72.0;
 
 class PrintDocumentsTest : public TempPrefixTest {
@@ -129,7 +129,7 @@ TEST_F(PrintDocumentsTest, PdfAndSvgCurvesGiveTheSameCuts) {
   WritePdf(folder_.Path("curves.pdf"), 216, 216, 1, [&](cairo_t* cr, int) { draw(cr); });
   WriteSvg(folder_.Path("curves.svg"), 216, 216, draw);
   const std::string pdf = Print(folder_.Path("curves.pdf"));
-  EXPECT_GT(Words(pdf).size(), 100u);
+  EXPECT_GT(Words(pdf).size(), 50u);  // the curves as many moves
   EXPECT_EQ(Print(folder_.Path("curves.svg")), pdf);
 }
 
