@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/keys.h"
+#include "platform/text.h"
 #include "window_tree.h"
 
 namespace {
@@ -105,6 +106,11 @@ Change Key(lq::Node& node, EditState& edit, WPARAM key) {
   return Change::None;
 }
 
+bool InCombo(HWND window) {
+  WCHAR name[16];
+  return GetClassNameW(GetParent(window), name, 16) > 0 && LqEqualNoCase(name, u"ComboBox");
+}
+
 template <class F>
 Change Edit(HWND window, F f) {
   return lq::WithState<EditState>(window, Change::None, f);
@@ -129,6 +135,10 @@ LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
              }));
       return 0;
     case WM_KEYDOWN:
+      // A combo box's field leaves the list's keys to its combo box.
+      if ((wParam == VK_UP || wParam == VK_DOWN || wParam == VK_F4) && InCombo(window)) {
+        return SendMessageW(GetParent(window), message, wParam, lParam);
+      }
       Notify(window, Edit(window, [&](lq::Node& node, EditState& edit) {
                return Key(node, edit, wParam);
              }));

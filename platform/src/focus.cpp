@@ -104,7 +104,19 @@ BOOL IsWindowEnabled(HWND window) {
   return node != nullptr && (node->style & WS_DISABLED) == 0 ? TRUE : FALSE;
 }
 
+// The dialog's own child that holds `control` (a combo box for its field).
+HWND ChildOfDialog(HWND dialog, HWND control) {
+  Tree& tree = TheTree();
+  std::lock_guard lock(tree.mutex);
+  for (const Node* node = FindNode(control); node != nullptr; node = FindNode(node->parent)) {
+    if (node->parent == dialog) return node->self;
+    if ((node->style & WS_CHILD) == 0) break;
+  }
+  return control;
+}
+
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+  control = ChildOfDialog(dialog, control);
   const auto children = ChildrenOf(dialog);
   const int n = static_cast<int>(children.size());
   int start = -1;
@@ -122,6 +134,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
 }
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
+  control = ChildOfDialog(dialog, control);
   const auto children = ChildrenOf(dialog);
   const int n = static_cast<int>(children.size());
   int at = -1;

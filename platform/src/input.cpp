@@ -1,6 +1,7 @@
 // Input as a person gives it: posted to the window's thread, one message at a time.
 #include "platform/input.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -96,12 +97,14 @@ HWND HitTest(HWND window, POINT& point) {
       if (groupBox) continue;
       const RECT r{lq::PixelsX(candidate->rect.left), lq::PixelsY(candidate->rect.top),
                    lq::PixelsX(candidate->rect.right), lq::PixelsY(candidate->rect.bottom)};
-      if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) {
-        point.x -= r.left;
-        point.y -= r.top;
-        hit = candidate;
-        break;
+      if (point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom) {
+        continue;
       }
+      const POINT inside{point.x - r.left, point.y - r.top};
+      if (candidate->state && !candidate->state->Hit(*candidate, inside)) continue;
+      point = inside;
+      hit = candidate;
+      break;
     }
     if (hit == nullptr) break;
     node = hit;
@@ -157,6 +160,10 @@ BOOL LqClick(HWND window) {
 
 BOOL LqMoveMouse(HWND window, POINT point) {
   const HWND target = HitTest(window, point);
+  // The window the mouse leaves hears of it, as one that tracks the mouse would.
+  static std::atomic<HWND> under{nullptr};
+  const HWND left = under.exchange(target);
+  if (left != nullptr && left != target && IsWindow(left)) Deliver(left, WM_MOUSELEAVE, 0, 0);
   if (target == nullptr) return FALSE;
   return Deliver(target, WM_MOUSEMOVE, 0,
                  MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)))

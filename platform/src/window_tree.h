@@ -14,10 +14,15 @@
 
 namespace lq {
 
-// A control class's own state; Describe adds it to a walk's record.
+struct Node;
+
+// A control class's own state; Describe adds it to a walk's record, Hit says whether a
+// point of the control's rectangle (its own pixels) is the control's (a closed combo box
+// is only its field).
 struct ControlState {
   virtual ~ControlState() = default;
   virtual void Describe(LqWindowState&) const {}
+  virtual bool Hit(const Node&, POINT) const { return true; }
 };
 
 struct DialogState {
@@ -121,5 +126,9 @@ extern const ControlClass kButtonClass;
 extern const ControlClass kStaticClass;
 extern const ControlClass kEditClass;
 extern const ControlClass kProgressClass;
+extern const ControlClass kListBoxClass;
+extern const ControlClass kComboBoxClass;
+extern const ControlClass kUpDownClass;
+extern const ControlClass kToolTipClass;
 
 }  // namespace lq

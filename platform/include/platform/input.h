@@ -10,7 +10,8 @@
 //   client coordinates, as WM_LBUTTONDOWN then WM_LBUTTONUP. A click on a disabled window,
 //   or one inside a disabled window, is lost (FALSE). LqClick clicks a window's centre
 //   through its top-level window, so a window lying over it takes the click instead.
-// - LqMoveMouse: WM_MOUSEMOVE at a point of a window, to whichever window lies there.
+// - LqMoveMouse: WM_MOUSEMOVE at a point of a window, to whichever window lies there; the
+//   window the mouse was over before gets WM_MOUSELEAVE.
 // - LqPressKey: WM_KEYDOWN then WM_KEYUP of a virtual key (keys.h) to the focus of the
 //   window's thread (the window itself when nothing has the focus); the modifiers are
 //   held down around it. LqTypeText: each character as WM_KEYDOWN, WM_CHAR, WM_KEYUP.
