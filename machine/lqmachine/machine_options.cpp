@@ -8,13 +8,17 @@
 #include "preview/machine_units.h"
 
 const char kMachineUsage[] =
-    "usage: lqmachine [--prefix P] [--drive e] [--id N] [--flag N] [--kernel TEXT]\n"
+    "usage: lqmachine --list [--prefix P]\n"
+    "       lqmachine [--prefix P] [--drive e] [--id N] [--flag N] [--kernel TEXT]\n"
     "                 [--version TEXT] [--window N] [--counter N] [--base SECTOR]\n"
     "                 [--stride N] [--fixed] [--free BYTES] [--log FILE]\n"
     "                 [--preview DIR [--preview-model N] [--preview-resolution Q]]\n"
     "                 [--misbehave WHAT[,WHAT...]]\n"
     "Serves one simulated laser machine on a removable drive of the prefix until stopped\n"
     "(Ctrl-C or kill); jobs stored on it land in the drive's LORQUEN folder.\n"
+    "  --list             instead, show the machines plugged into this computer (removable\n"
+    "                     USB disks): their drive letters in the prefix, where each is\n"
+    "                     mounted, and whether you may open it\n"
     "  --prefix P         the prefix (default: $LQ_PREFIX, else ~/.lqusb)\n"
     "  --drive L          the drive letter (default e); one machine a drive\n"
     "  --id N             the machine's ID, 0..255 (default 1)\n"
@@ -105,8 +109,8 @@ bool ParseMachineOptions(const std::vector<std::string>& args, MachineOptions& o
       options.driveOptions.removable = false;
       continue;
     }
-    if (option == "--help" || option == "-h") {
-      options.help = true;
+    if (option == "--help" || option == "-h" || option == "--list") {
+      (option == "--list" ? options.list : options.help) = true;
       continue;
     }
     if (std::find(std::begin(kValueOptions), std::end(kValueOptions), option) ==

@@ -15,6 +15,7 @@ struct MachineOptions {
   std::string previewFolder;  // empty: no pictures of the jobs
   std::int32_t previewModel = 0;
   std::int32_t previewResolution = 1000;
+  bool list = false;  // --list: show the machines' drives of this computer and end
   bool help = false;
   FirmwareConfig firmware;
   DriveOptions driveOptions;

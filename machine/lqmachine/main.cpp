@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "firmware/simulated_machine.h"
+#include "drive_list.h"
 #include "job_previews.h"
 #include "machine_options.h"
 
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.prefix.empty()) options.prefix = DefaultPrefix();
+  if (options.list) {
+    ::setenv("LQ_PREFIX", options.prefix.c_str(), 1);
+    return ListMachineDrives(std::cout);
+  }
   // Checked before the drive is touched: the machine serving it keeps its flags.
   if (SimulatedDriveServed(options.prefix, options.drive)) {
     std::cerr << "lqmachine: " << AlreadyServedReason(options.drive) << "\n";

@@ -76,7 +76,7 @@ void ReportRefusal(const std::string& path, char letter, int err) {
   }
   std::fprintf(stderr,
                "lqusb: the kernel refused access to %s (drive %c:): %s. Install "
-               "packaging/60-lqusb.rules, join the group \"lqusb\" and log in again (README, "
+               "packaging/70-lqusb.rules, join the group \"lqusb\" and log in again (README, "
                "\"Access to a machine's drive\").\n",
                path.c_str(), drive, std::strerror(err));
 }

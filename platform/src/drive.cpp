@@ -16,7 +16,9 @@
 
 #include "current_directory.h"
 #include "host_file.h"
+#include "machine_letters.h"
 #include "platform/error.h"
+#include "platform/machine_drives.h"
 #include "platform/prefix.h"
 #include "platform/text.h"
 
@@ -109,6 +111,7 @@ bool MoveAside(const std::string& entry, const std::string& folder) {
 }  // namespace
 
 DWORD GetLogicalDriveStringsW(DWORD bufferLength, LPWSTR buffer) {
+  LqUpdateMachineDrives();  // the machines plugged now have their letters
   const std::vector<char> letters = DriveLetters();
   const auto length = static_cast<DWORD>(letters.size() * 4);
   if (bufferLength < length + 1 || buffer == nullptr) return length + 1;
@@ -208,6 +211,7 @@ BOOL DefineDosDeviceW(DWORD flags, LPCWSTR deviceName, LPCWSTR targetPath) {
     return FALSE;
   }
   MoveAside(EntryOf(letter, ":"), aside);
+  lq::WithdrawMachineLetter(letter);
   return TRUE;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "child_window.h"
+#include "drive_follower.h"
 #include "input_sync.h"
 #include "platform/error.h"
 #include "platform/sync.h"
@@ -174,6 +175,9 @@ HWND LqCreateMessageWindow(WNDPROC procedure) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  // Every top-level window hears of drives coming and going, so with the first window the
+  // process starts following them.
+  lq::StartDriveFollower();
   const DWORD thread = MyQueue().thread;
   Windows& state = State();
   std::lock_guard lock(state.mutex);

@@ -19,6 +19,8 @@ void TempPrefixTest::SetUp() {
   std::filesystem::create_directories(prefix_ + "/dosdevices");
   std::filesystem::create_directory_symlink("../drive_c", prefix_ + "/dosdevices/c:");
   ::setenv("LQ_PREFIX", prefix_.c_str(), 1);
+  // The computer's own USB drives stay out of the tests' prefixes.
+  ::setenv("LQ_MACHINE_DRIVES", "off", 1);
   LqResetFaults();
 }
 
@@ -26,6 +28,7 @@ void TempPrefixTest::TearDown() {
   LqResetFaults();
   LqSetMessageBoxResponder({});
   ::unsetenv("LQ_PREFIX");
+  ::unsetenv("LQ_MACHINE_DRIVES");
   std::error_code ignored;
   std::filesystem::remove_all(prefix_, ignored);
 }
