@@ -10,8 +10,8 @@
 #include <memory>
 #include <mutex>
 
-#include "firmware/simulated_machine.h"
 #include "drive_list.h"
+#include "firmware/simulated_machine.h"
 #include "job_previews.h"
 #include "machine_options.h"
 
