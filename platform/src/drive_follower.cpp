@@ -45,22 +45,9 @@ bool DrainMonitor(udev_monitor* monitor) {
   return any;
 }
 
-void Follow(udev_monitor* monitor) {
-  const int mounts = ::open(lq::MountInfoPath().c_str(), O_RDONLY | O_CLOEXEC);
-  LqFollowMachineDrives();  // whatever came before the first window
-  for (;;) {
-    pollfd watched[2] = {{udev_monitor_get_fd(monitor), POLLIN, 0}, {mounts, POLLPRI, 0}};
-    const int ready = ::poll(watched, mounts >= 0 ? 2 : 1, -1);
-    if (ready < 0) continue;
-    bool changed = (watched[1].revents & (POLLPRI | POLLERR)) != 0;
-    if ((watched[0].revents & POLLIN) != 0) changed = DrainMonitor(monitor) || changed;
-    if (changed) LqFollowMachineDrives();
-  }
-}
-
-}  // namespace
-
-void LqFollowMachineDrives() {
+// Brings the drives up to date; with `tell`, the windows hear which letters went and came
+// since this process last looked.
+void Follow(bool tell) {
   std::map<char, std::string> now;
   for (const LqMachineVolume& volume : LqUpdateMachineDrives()) {
     if (volume.letter != 0)
@@ -81,8 +68,30 @@ void LqFollowMachineDrives() {
     }
     known.drives = std::move(now);
   }
+  if (!tell) return;
   if (gone != 0) LqBroadcastVolumeChange(DBT_DEVICEREMOVECOMPLETE, gone);
   if (came != 0) LqBroadcastVolumeChange(DBT_DEVICEARRIVAL, came);
+}
+
+void Watch(udev_monitor* monitor) {
+  const int mounts = ::open(lq::MountInfoPath().c_str(), O_RDONLY | O_CLOEXEC);
+  // What is plugged already, the process found when it listed the drives; a window made
+  // after a drive came hears nothing of it, as on the target.
+  Follow(false);
+  for (;;) {
+    pollfd watched[2] = {{udev_monitor_get_fd(monitor), POLLIN, 0}, {mounts, POLLPRI, 0}};
+    if (::poll(watched, mounts >= 0 ? 2 : 1, -1) < 0) continue;
+    // The mount table changes when a drive is mounted or unmounted: its root follows.
+    bool changed = (watched[1].revents & (POLLPRI | POLLERR)) != 0;
+    if ((watched[0].revents & POLLIN) != 0) changed = DrainMonitor(monitor) || changed;
+    if (changed) Follow(true);
+  }
+}
+
+}  // namespace
+
+void LqFollowMachineDrives() {
+  Follow(true);
 }
 
 namespace lq {
@@ -103,7 +112,7 @@ void StartDriveFollower() {
                    "plugged from now on appear at the next start.\n");
       return;
     }
-    std::thread(Follow, monitor).detach();
+    std::thread(Watch, monitor).detach();
   });
 }
 
