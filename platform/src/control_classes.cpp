@@ -10,9 +10,9 @@ const ControlClass kPlainClass{u"", DefWindowProcW,
 }  // namespace
 
 const ControlClass& FindControlClass(std::u16string_view name) {
-  static const ControlClass* const kClasses[] = {&kButtonClass,   &kStaticClass,  &kEditClass,
-                                                 &kProgressClass, &kListBoxClass, &kComboBoxClass,
-                                                 &kUpDownClass,   &kToolTipClass};
+  static const ControlClass* const kClasses[] = {
+      &kButtonClass,   &kStaticClass, &kEditClass,    &kProgressClass, &kListBoxClass,
+      &kComboBoxClass, &kUpDownClass, &kToolTipClass, &kListViewClass, &kHeaderClass};
   for (const ControlClass* type : kClasses) {
     if (LqEqualNoCase(type->name, name)) return *type;
   }

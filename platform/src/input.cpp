@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "input_delivery.h"
 #include "input_sync.h"
 #include "platform/button.h"
 #include "platform/dialog.h"
@@ -136,6 +137,10 @@ bool Modifiers(HWND window, UINT modifiers, UINT message) {
 }
 
 }  // namespace
+
+bool lq::DeliverInput(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Deliver(target, message, wParam, lParam);
+}
 
 BOOL LqClickAt(HWND window, POINT point) {
   const HWND target = HitTest(window, point);

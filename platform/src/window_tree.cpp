@@ -71,6 +71,7 @@ void ForgetLocked(Tree& tree, HWND window) {
 }  // namespace
 
 void TreeForget(HWND window) {
+  ForgetSystemMenu(window);
   Tree& tree = TheTree();
   std::lock_guard lock(tree.mutex);
   ForgetLocked(tree, window);
@@ -190,6 +191,10 @@ void LqWalkWindows(HWND root, const std::function<void(const LqWindowState&)>& v
           tree.focus.count(node->thread) != 0 && tree.focus.at(node->thread) == window,
           {}};
       if (node->state) node->state->Describe(state);
+      if ((node->style & WS_CHILD) == 0) {
+        std::u16string menu = lq::SystemMenuText(window);
+        if (!menu.empty()) state.state.emplace_back("systemMenu", std::move(menu));
+      }
       states.push_back(std::move(state));
       for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
         pending.emplace_back(*it, depth + 1);

@@ -130,5 +130,12 @@ extern const ControlClass kListBoxClass;
 extern const ControlClass kComboBoxClass;
 extern const ControlClass kUpDownClass;
 extern const ControlClass kToolTipClass;
+extern const ControlClass kListViewClass;
+extern const ControlClass kHeaderClass;
+
+// A window's system menu as a walk shows it (entries by line, "-" a separator); empty
+// without one. And its end with the window (menu.cpp).
+std::u16string SystemMenuText(HWND window);
+void ForgetSystemMenu(HWND window);
 
 }  // namespace lq

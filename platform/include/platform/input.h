@@ -15,6 +15,9 @@
 // - LqPressKey: WM_KEYDOWN then WM_KEYUP of a virtual key (keys.h) to the focus of the
 //   window's thread (the window itself when nothing has the focus); the modifiers are
 //   held down around it. LqTypeText: each character as WM_KEYDOWN, WM_CHAR, WM_KEYUP.
+// - LqChooseSystemMenuItem: WM_SYSCOMMAND with the id of an enabled entry of the window's
+//   system menu (menu.h); FALSE when the menu has none. LqCloseWindow: the caption's close
+//   button, which is the system menu's SC_CLOSE.
 // All return FALSE when the window is gone or the input was not handled in time.
 #pragma once
 
@@ -31,3 +34,5 @@ LQ_PLATFORM_API BOOL LqClick(HWND window);
 LQ_PLATFORM_API BOOL LqMoveMouse(HWND window, POINT point);
 LQ_PLATFORM_API BOOL LqPressKey(HWND window, UINT virtualKey, UINT modifiers = 0);
 LQ_PLATFORM_API BOOL LqTypeText(HWND window, std::u16string_view text);
+LQ_PLATFORM_API BOOL LqChooseSystemMenuItem(HWND window, UINT id);
+LQ_PLATFORM_API BOOL LqCloseWindow(HWND window);

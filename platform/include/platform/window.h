@@ -79,6 +79,7 @@ inline constexpr int DWLP_MSGRESULT = 0;
 inline constexpr int DWLP_USER = 16;
 
 inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+inline constexpr DWORD ERROR_INVALID_MENU_HANDLE = 1401;
 inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
 inline constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
 
