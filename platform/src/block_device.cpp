@@ -90,14 +90,25 @@ bool Lacks(int err) {
 
 DWORD OpenBlockDevice(const std::string& path, char letter, bool reads, bool writes,
                       BlockDevice& device) {
+  // Reports name the device itself (/dev/sdb1), not the prefix's link to it.
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  device.path = resolved != nullptr ? resolved : path;
+  std::free(resolved);
   const int mode = writes ? (reads ? O_RDWR : O_WRONLY) : O_RDONLY;
   device.fd = ::open(path.c_str(), mode | O_CLOEXEC | O_DIRECT | O_DSYNC);
   if (device.fd < 0) {
     const int err = errno;
-    if (err == EACCES || err == EPERM || err == EROFS) ReportRefusal(path, letter, err);
+    if (err == EACCES || err == EPERM || err == EROFS) ReportRefusal(device.path, letter, err);
     return LqErrorFromErrno(err);
   }
-  device.path = path;
+  // The kernel may open a write-protected medium for writing and refuse each write.
+  int readOnly = 0;
+  if (writes && ::ioctl(device.fd, BLKROGET, &readOnly) == 0 && readOnly != 0) {
+    ::close(device.fd);
+    device.fd = -1;
+    ReportRefusal(device.path, letter, EROFS);
+    return ERROR_ACCESS_DENIED;
+  }
   struct stat info {};
   if (::fstat(device.fd, &info) == 0) device.device = info.st_rdev;
   int unit = 0;

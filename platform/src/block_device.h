@@ -19,7 +19,7 @@ struct BlockDevice {
   int fd = -1;
   dev_t device = 0;          // the device number (st_rdev)
   std::uint32_t unit = 512;  // logical sector size
-  std::string path;          // for reports
+  std::string path;          // the device itself (links resolved), for reports
 };
 
 // Opens `path` uncached for reading and/or writing. On a refusal by the kernel (no

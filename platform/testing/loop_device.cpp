@@ -20,13 +20,13 @@ LoopDevice::~LoopDevice() {
   Detach();
 }
 
-bool LoopDevice::Attach(const std::string& imagePath, std::string& why) {
+bool LoopDevice::Attach(const std::string& imagePath, std::string& why, bool readOnly) {
   const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
   if (control < 0) {
     why = Reason("cannot open /dev/loop-control", errno);
     return false;
   }
-  const int image = ::open(imagePath.c_str(), O_RDWR | O_CLOEXEC);
+  const int image = ::open(imagePath.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (image < 0) {
     why = Reason("cannot open " + imagePath, errno);
     ::close(control);
@@ -47,7 +47,7 @@ bool LoopDevice::Attach(const std::string& imagePath, std::string& why) {
     }
     loop_config config{};
     config.fd = static_cast<__u32>(image);
-    config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+    config.info.lo_flags = LO_FLAGS_AUTOCLEAR | (readOnly ? LO_FLAGS_READ_ONLY : 0);
     if (::ioctl(device, LOOP_CONFIGURE, &config) == 0) {
       fd_ = device;
       path_ = path;

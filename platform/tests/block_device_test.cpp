@@ -152,6 +152,27 @@ TEST_F(LoopVolumeTest, AVanishedMediumFailsTransfersInsteadOfHanging) {
   CloseHandle(volume);
 }
 
+// The kernel's refusal is said with the device's name and what to do, and fails the open
+// as the target's refusal would.
+TEST_F(LoopVolumeTest, AWriteProtectedMediumIsRefusedWithTheDeviceNamed) {
+  WriteText("protected.img", std::string(64 * kSector, '.'));
+  LoopDevice protectedDevice;
+  std::string why;
+  ASSERT_TRUE(protectedDevice.Attach(PrefixFile("protected.img"), why, true)) << why;
+  std::filesystem::create_directory_symlink(PrefixFile("drive_e"), PrefixFile("dosdevices/f:"));
+  std::filesystem::create_symlink(protectedDevice.Path(), PrefixFile("dosdevices/f::"));
+  testing::internal::CaptureStderr();
+  SetLastError(kPrimed);
+  const HANDLE volume =
+      CreateFileW(u"\\\\.\\F:", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_NO_BUFFERING, nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(volume, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_NE(said.find(protectedDevice.Path() + " (drive F:) is write-protected"), std::string::npos)
+      << said;
+}
+
 // A device whose logical sectors are 4096 bytes takes 512-byte transfers by reading and
 // writing whole logical sectors; a plain file stands in for it here.
 TEST(BlockDeviceTest, LargerLogicalSectorsAreReadAndRewrittenWhole) {

@@ -16,7 +16,8 @@ class LoopDevice {
   // image, so a write to the image by another program is what the device holds). False
   // with the reason in `why`. The device detaches itself when the last opener closes it,
   // so a test that dies leaves none behind.
-  bool Attach(const std::string& imagePath, std::string& why);
+  // A read-only device stands for a write-protected medium.
+  bool Attach(const std::string& imagePath, std::string& why, bool readOnly = false);
   // Detaches, as the device's cable pulled: the kernel lets handles already open keep the
   // device until they close it.
   void Detach();
