@@ -17,7 +17,8 @@
 // through an aligned buffer, O_DSYNC), so a sector the machine rewrote is read as it is on
 // the medium; one whose logical sectors (BLKSSZGET) are larger than 512 bytes is read and
 // written in whole logical sectors. The kernel's refusal to open a block device (no
-// permission, a write-protected medium) is said on stderr with the device's name.
+// permission, a write-protected medium, which is refused at the open when writing is
+// asked for: ERROR_ACCESS_DENIED) is said on stderr with the device's name and what to do.
 // A lost simulator connection fails transfers with ERROR_DEVICE_NOT_CONNECTED; a device
 // whose medium went away reads nothing and fails writes (ERROR_DISK_FULL past its new end,
 // ERROR_READ_FAULT / ERROR_WRITE_FAULT for a failing one, ERROR_DEVICE_NOT_CONNECTED once
