@@ -1,10 +1,13 @@
 #include "output_app.h"
 
+#include <filesystem>
 #include <iostream>
 
 #include "link/stored_path.h"
+#include "main_window.h"
 #include "platform/error.h"
 #include "platform/file.h"
+#include "platform/prefix.h"
 #include "platform/sync.h"
 
 COutputApp::~COutputApp() {
@@ -28,8 +31,16 @@ StartOutcome COutputApp::InitInstance(const std::vector<std::u16string>& element
 
   outcome_ = StartOutcome::NothingToDo;
   if (elements.size() <= 1) {
-    std::cerr << "output: the main window is not part of this version; use --auto --filename NAME"
-              << std::endl;
+    // A window nobody can see would wait for ever: without the prefix's display it is not
+    // opened, so that whoever started the program is not kept waiting.
+    if (std::filesystem::exists(LqPrefixPath() + "/display")) {
+      COutputDlg window(manager_, slots_);
+      window.DoModal();
+    } else {
+      std::cerr << "output: no display to show the main window on; to store a job on every "
+                   "machine use --auto --filename NAME"
+                << std::endl;
+    }
     outcome_ = StartOutcome::Interactive;
   } else {
     bool automatic = false;

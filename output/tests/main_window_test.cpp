@@ -1,0 +1,287 @@
+// The output program's main window against simulated machines, driven by a person's
+// clicks and keys; its message boxes go to a scripted responder.
+#include "main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "border_settings.h"
+#include "platform/button.h"
+#include "platform/combobox.h"
+#include "platform/file.h"
+#include "platform/folder.h"
+#include "platform/input.h"
+#include "platform/keys.h"
+#include "platform/listbox.h"
+#include "platform/listview.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
+#include "platform/window_tree.h"
+#include "stored_name.h"
+#include "support/link_fixture.h"
+
+namespace {
+
+bool StoredExists(const char16_t* path) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+FirmwareConfig Id(BYTE id) {
+  FirmwareConfig config;
+  config.machineId = id;
+  config.windowBlocks = 4;
+  return config;
+}
+
+// The main window running modally on a thread of its own, as on the program's thread.
+class RunningWindow {
+ public:
+  RunningWindow(CUsbDevManager& manager, TransferSlotTable& slots) : dialog_(manager, slots) {
+    thread_ = std::thread([this] {
+      result_ = dialog_.DoModal();
+      // The quit message Exit posts ends the modal loop and is left for the caller.
+      MSG message{};
+      PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+      quitCode_ = message.message == WM_QUIT ? static_cast<int>(message.wParam) : -1;
+      done_ = true;
+    });
+    EXPECT_TRUE(Eventually([this] { return Find() != nullptr; }));
+    window_ = Find();
+  }
+  ~RunningWindow() {
+    if (!done_) LqPressKey(window_, VK_RETURN);
+    if (thread_.joinable()) thread_.join();
+  }
+  HWND Handle() const { return window_; }
+  HWND Item(int id) const { return GetDlgItem(window_, id); }
+  bool Done() const { return done_; }
+  int QuitCode() const { return quitCode_; }
+  void Join() { thread_.join(); }
+
+  std::u16string Text(int id) const {
+    WCHAR text[256];
+    GetDlgItemTextW(window_, id, text, 256);
+    return text;
+  }
+  bool Enabled(int id) const { return IsWindowEnabled(Item(id)) != FALSE; }
+  bool Visible(int id) const { return IsWindowVisible(Item(id)) != FALSE; }
+  // Clicks a row of the device list: on its tick box or on its text.
+  bool ClickRow(int row, bool tickBox) const {
+    const HWND list = Item(kDeviceList);
+    RECT item{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    RECT windowRect{};
+    RECT listRect{};
+    GetWindowRect(window_, &windowRect);
+    GetWindowRect(list, &listRect);
+    return LqClickAt(window_, {listRect.left - windowRect.left + (tickBox ? 5 : 40),
+                               listRect.top - windowRect.top + (item.top + item.bottom) / 2}) !=
+           FALSE;
+  }
+  int Rows() const {
+    return static_cast<int>(SendMessageW(Item(kDeviceList), LVM_GETITEMCOUNT, 0, 0));
+  }
+
+ private:
+  static HWND Find() {
+    HWND found = nullptr;
+    LqWalkWindows(nullptr, [&](const LqWindowState& state) {
+      if (state.depth == 0 && state.windowClass == u"#32770" && state.text == u"Output") {
+        found = state.window;
+      }
+    });
+    return found;
+  }
+
+  COutputDlg dialog_;
+  std::thread thread_;
+  HWND window_ = nullptr;
+  std::atomic<bool> done_{false};
+  std::atomic<INT_PTR> result_{-5};
+  std::atomic<int> quitCode_{-5};
+};
+
+class MainWindowTest : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    LqSetMessageBoxResponder([this](const LqMessageBox& box) {
+      std::lock_guard lock(boxesLock_);
+      boxes_.push_back(box.text);
+      return answer_.load();
+    });
+  }
+  void TearDown() override {
+    LqSetMessageBoxResponder({});
+    LinkTest::TearDown();
+  }
+  std::vector<std::u16string> Boxes() {
+    std::lock_guard lock(boxesLock_);
+    return boxes_;
+  }
+
+  std::atomic<int> answer_{IDYES};
+  std::mutex boxesLock_;
+  std::vector<std::u16string> boxes_;
+};
+
+TEST_F(MainWindowTest, WithoutMachinesOnlyExitWorks) {
+  ASSERT_EQ(Scan(), 0);
+  RunningWindow window(*manager_, slots_);
+  EXPECT_EQ(window.Rows(), 0);
+  EXPECT_TRUE(IsDlgButtonChecked(window.Handle(), kModeData) == BST_CHECKED);
+  EXPECT_FALSE(window.Enabled(kModeData));
+  EXPECT_TRUE(window.Visible(kUnplugButton));
+  EXPECT_FALSE(window.Enabled(kUnplugButton));
+  EXPECT_FALSE(window.Visible(kCancelButton));
+  EXPECT_FALSE(window.Visible(kSaveButton));
+  EXPECT_FALSE(window.Enabled(kSendButton));
+  EXPECT_EQ(window.Text(kSumBox), u"0");
+  // The system menu keeps Minimize and About only; the caption cannot close the window.
+  EXPECT_FALSE(LqCloseWindow(window.Handle()));
+  // Enter is the Exit button: with no transfer running the program ends.
+  ASSERT_TRUE(LqPressKey(window.Handle(), VK_RETURN));
+  window.Join();
+  EXPECT_EQ(window.QuitCode(), 18);
+}
+
+TEST_F(MainWindowTest, TickedMachinesGetTheJobByteForByte) {
+  const std::string job = MakeJob(3000);
+  WriteJob(job);
+  MachineFirmware& first = AddMachine('e', Id(1));
+  MachineFirmware& second = AddMachine('f', Id(2));
+  ASSERT_EQ(Scan(), 2);
+  RunningWindow window(*manager_, slots_);
+  ASSERT_EQ(window.Rows(), 2);
+  EXPECT_EQ(window.Text(kSumBox), u"3000");
+  EXPECT_TRUE(window.Enabled(kSendButton));
+  // Nothing ticked: the command asks for a machine.
+  ASSERT_TRUE(LqClick(window.Item(kSendButton)));
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"Please choose a device!"}));
+  ASSERT_TRUE(window.ClickRow(0, true));
+  ASSERT_TRUE(window.ClickRow(1, true));
+  ASSERT_TRUE(LqClick(window.Item(kSendButton)));
+  ASSERT_TRUE(Eventually([&] { return first.Jobs().size() == 1 && second.Jobs().size() == 1; }));
+  ASSERT_TRUE(Eventually([&] {
+    return first.Jobs().back().end == JobEnd::Complete &&
+           second.Jobs().back().end == JobEnd::Complete;
+  }));
+  for (MachineFirmware* machine : {&first, &second}) {
+    const ReceivedJob received = machine->Jobs().back();
+    ASSERT_GE(received.bytes.size(), job.size());
+    EXPECT_EQ(
+        std::string(received.bytes.begin(), received.bytes.begin() + static_cast<long>(job.size())),
+        job);
+  }
+  // The current machine (the last ticked) shows its final text; the transfer is over.
+  ASSERT_TRUE(
+      Eventually([&] { return window.Text(kProgressBox) == u"Device 2 finished sending data."; }));
+  EXPECT_TRUE(window.Visible(kUnplugButton));
+  EXPECT_FALSE(window.Visible(kCancelButton));
+}
+
+TEST_F(MainWindowTest, StoredFilesAreListedRunAndDeleted) {
+  WriteJob(MakeJob(500));
+  MachineFirmware& firmware = AddMachine('e', Id(1));
+  ASSERT_EQ(Scan(), 1);
+  CreateDirectoryW(u"E:\\LORQUEN", nullptr);
+  HANDLE file = CreateFileW(u"E:\\LORQUEN\\job.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  RunningWindow window(*manager_, slots_);
+  const HWND files = window.Item(kFileList);
+  ASSERT_EQ(SendMessageW(files, LB_GETCOUNT, 0, 0), 1);
+  EXPECT_FALSE(window.Enabled(kRunButton));
+  // Select the file and the machine's row, then Run.
+  RECT listRect{};
+  RECT windowRect{};
+  GetWindowRect(files, &listRect);
+  GetWindowRect(window.Handle(), &windowRect);
+  ASSERT_TRUE(LqClickAt(window.Handle(),
+                        {listRect.left - windowRect.left + 5, listRect.top - windowRect.top + 5}));
+  EXPECT_TRUE(window.Enabled(kRunButton));
+  // Run with the row not ticked asks for a machine.
+  ASSERT_TRUE(window.ClickRow(0, false));
+  ASSERT_TRUE(LqClick(window.Item(kRunButton)));
+  EXPECT_EQ(Boxes().back(), u"Please choose a device!");
+  ASSERT_TRUE(window.ClickRow(0, true));
+  ASSERT_TRUE(LqClick(window.Item(kRunButton)));
+  ASSERT_TRUE(Eventually([&] {
+    for (const FirmwareCommand& command : firmware.Commands()) {
+      if (command.code == 0xF9) return true;
+    }
+    return false;
+  }));
+  for (const FirmwareCommand& command : firmware.Commands()) {
+    if (command.code != 0xF9) continue;
+    ASSERT_GE(command.arguments.size(), 13u);
+    EXPECT_EQ(std::string(command.arguments.begin(), command.arguments.begin() + 13),
+              std::string("JOB     .TXT\0", 13));
+  }
+  // Delete removes the file without asking and leaves Run and Delete disabled.
+  const std::size_t asked = Boxes().size();
+  ASSERT_TRUE(LqClick(window.Item(kDeleteButton)));
+  EXPECT_EQ(Boxes().size(), asked);
+  EXPECT_FALSE(StoredExists(u"E:\\LORQUEN\\job.txt"));
+  EXPECT_EQ(SendMessageW(files, LB_GETCOUNT, 0, 0), 0);
+  EXPECT_FALSE(window.Enabled(kRunButton));
+  EXPECT_FALSE(window.Enabled(kDeleteButton));
+}
+
+TEST_F(MainWindowTest, SaveAsFileRefusesNamesOutsideTheRule) {
+  WriteJob(MakeJob(500));
+  AddMachine('e', Id(1));
+  ASSERT_EQ(Scan(), 1);
+  RunningWindow window(*manager_, slots_);
+  ASSERT_TRUE(window.ClickRow(0, true));
+  // The button is hidden: a person cannot reach it, the program's own command can.
+  LqClick(window.Item(kSaveButton));
+  EXPECT_TRUE(Boxes().empty());
+  SetDlgItemTextW(window.Handle(), kFileNameBox, u"TOOLONG.TEXT");
+  SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(kSaveButton, BN_CLICKED), 0);
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"File name is invalid!"}));
+  EXPECT_FALSE(StoredExists(u"E:\\LORQUEN\\TOOLONG.TEXT"));
+}
+
+TEST_F(MainWindowTest, NameRulesAndTheRunRequest) {
+  const struct {
+    const char16_t* name;
+    bool fits;
+  } names[] = {{u"ABCDEFGHI.TXT", false}, {u"TOOLONG.TEXT", false}, {u"", false},
+               {u"ABCDEFGH", true},       {u"JOB.", true},          {u".TXT", true},
+               {u"ABCDEFGHI", false}};
+  for (const auto& c : names) EXPECT_EQ(FitsEightDotThree(c.name), c.fits) << LqToUtf8(c.name);
+  const auto job = RunRequest(u"job.txt");
+  EXPECT_EQ(std::string(job.begin(), job.end()), std::string("\xF9JOB     .TXT\0", 14));
+  const auto plain = RunRequest(u"ABCDEFGH");
+  EXPECT_EQ(std::string(plain.begin(), plain.end()), std::string("\xF9"
+                                                                 "ABCDEFGH    \0",
+                                                                 14));
+}
+
+TEST_F(MainWindowTest, BorderSettingsPenGroupAndProfile) {
+  EXPECT_EQ(BorderPenGroup({50, 3, 60, 800}), "CNP;CA1250;CMV10;PZ3;VS800;PW50,1;SP1;");
+  EXPECT_EQ(BorderPenGroup({0, 0, 65, 1}), "CNP;CA2000;CMV10;PZ0;VS1;PW0,1;SP1;");
+  EXPECT_EQ(BorderPenGroup({0, 6, 24, 1}).substr(0, 14), "CNP;CA500;CMV4");
+  const BorderSettings fresh = LoadBorderSettings();
+  EXPECT_EQ(fresh.quality, 3);
+  EXPECT_EQ(fresh.maxSpeed, 800);
+  SaveBorderSettings({10, 9, 60, 750});
+  ASSERT_EQ(Scan(), 0);
+  RunningWindow window(*manager_, slots_);
+  EXPECT_EQ(window.Text(kBorderMaxSpeed), u"750");
+  EXPECT_EQ(SendMessageW(window.Item(kBorderQuality), CB_GETCURSEL, 0, 0), -1);
+  EXPECT_EQ(window.Text(kBorderPower), u"10");
+}
+
+}  // namespace
