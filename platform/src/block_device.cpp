@@ -176,14 +176,16 @@ DWORD FlushBlockDevice(const BlockDevice& device) {
     if (synced != 0) return LqErrorFromErrno(err);
   }
   if (::fsync(device.fd) != 0) return LqErrorFromErrno(errno);
-  if (::ioctl(device.fd, BLKFLSBUF, 0) != 0 && errno != EACCES && errno != EPERM && !Lacks(errno)) {
+  if (::ioctl(device.fd, BLKFLSBUF, 0) < 0 && errno != EACCES && errno != EPERM && !Lacks(errno)) {
     return LqErrorFromErrno(errno);
   }
   return ERROR_SUCCESS;
 }
 
 DWORD AllowRemoval(const BlockDevice& device, bool prevent) {
-  if (::ioctl(device.fd, prevent ? SCSI_IOCTL_DOORLOCK : SCSI_IOCTL_DOORUNLOCK, 0) != 0 &&
+  // A positive answer is the device's own refusal of the command: it has no lock (the
+  // SCSI layer then stops asking it), which leaves nothing to lock or unlock.
+  if (::ioctl(device.fd, prevent ? SCSI_IOCTL_DOORLOCK : SCSI_IOCTL_DOORUNLOCK, 0) < 0 &&
       !Lacks(errno)) {
     return LqErrorFromErrno(errno);
   }
@@ -192,7 +194,7 @@ DWORD AllowRemoval(const BlockDevice& device, bool prevent) {
 
 DWORD EjectBlockDevice(const BlockDevice& device) {
   if (const DWORD status = FlushBlockDevice(device); status != ERROR_SUCCESS) return status;
-  if (::ioctl(device.fd, CDROMEJECT, 0) != 0 && !Lacks(errno)) return LqErrorFromErrno(errno);
+  if (::ioctl(device.fd, CDROMEJECT, 0) < 0 && !Lacks(errno)) return LqErrorFromErrno(errno);
   return ERROR_SUCCESS;
 }
 

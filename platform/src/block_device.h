@@ -23,7 +23,8 @@ struct BlockDevice {
 };
 
 // Opens `path` uncached for reading and/or writing. On a refusal by the kernel (no
-// permission) it says on stderr which device and drive it was and how to get access.
+// permission, or a write-protected medium when writing is asked for) it says on stderr
+// which device and drive it was and what to do.
 // Returns 0 or a last-error code.
 DWORD OpenBlockDevice(const std::string& path, char letter, bool reads, bool writes,
                       BlockDevice& device);
@@ -41,7 +42,7 @@ DWORD WriteBlockDevice(const BlockDevice& device, std::uint64_t offset, const vo
 //   (BLKFLSBUF needs CAP_SYS_ADMIN; without it our own transfers, being uncached, are
 //   already fresh, so that refusal is passed over).
 // - AllowRemoval: SCSI_IOCTL_DOORLOCK / SCSI_IOCTL_DOORUNLOCK; a device without a door to
-//   lock (a loop device, ENOTTY) has nothing to do.
+//   lock (a loop device: ENOTTY; a USB stick refusing the command) has nothing to do.
 // - Eject: the flush above, then CDROMEJECT (a START STOP UNIT for USB disks); a device that
 //   cannot eject (ENOTTY) is left as it is.
 DWORD FlushBlockDevice(const BlockDevice& device);

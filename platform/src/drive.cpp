@@ -21,6 +21,7 @@
 #include "platform/machine_drives.h"
 #include "platform/prefix.h"
 #include "platform/text.h"
+#include "sysfs_root.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ bool ReadsOne(const std::string& path) {
 bool KernelSaysRemovable(const std::string& devicePath) {
   struct stat info {};
   if (::stat(devicePath.c_str(), &info) != 0 || !S_ISBLK(info.st_mode)) return false;
-  const std::string sys = "/sys/dev/block/" + std::to_string(major(info.st_rdev)) + ":" +
-                          std::to_string(minor(info.st_rdev));
+  const std::string sys = lq::SysfsRoot() + "/dev/block/" + std::to_string(major(info.st_rdev)) +
+                          ":" + std::to_string(minor(info.st_rdev));
   return ReadsOne(sys + "/removable") || ReadsOne(sys + "/../removable");
 }
 

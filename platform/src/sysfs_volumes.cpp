@@ -15,13 +15,18 @@
 #include "mount_table.h"
 #include "platform/machine_drives.h"
 #include "platform/prefix.h"
+#include "sysfs_root.h"
 
-namespace {
+namespace lq {
 
 std::string SysfsRoot() {
   const char* configured = std::getenv("LQ_SYSFS");
   return configured != nullptr && configured[0] != 0 ? configured : "/sys";
 }
+
+}  // namespace lq
+
+namespace {
 
 std::string ReadAttribute(const std::string& path) {
   std::string text;
@@ -105,7 +110,7 @@ bool LqMachineDrivesEnabled() {
 }
 
 std::vector<LqMachineVolume> LqFindMachineVolumes() {
-  const std::string root = SysfsRoot();
+  const std::string root = lq::SysfsRoot();
   const std::vector<lq::MountEntry> mounts = lq::ReadMountTable();
   std::vector<LqMachineVolume> volumes;
   for (const std::string& disk : Entries(root + "/block")) {

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "mount_table.h"
+#include "platform/drive.h"
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/volume.h"
@@ -150,6 +152,20 @@ TEST_F(LoopVolumeTest, AVanishedMediumFailsTransfersInsteadOfHanging) {
   EXPECT_NE(GetLastError(), kPrimed);
   EXPECT_EQ(ReadSector(volume, 3), "");
   CloseHandle(volume);
+}
+
+// A drive mapped by hand onto a block device is removable when the kernel says so.
+TEST_F(LoopVolumeTest, TheKernelsRemovableFlagMakesTheDriveRemovable) {
+  EXPECT_EQ(GetDriveTypeW(u"E:\\"), DRIVE_FIXED);  // loop devices are fixed disks
+  struct stat info {};
+  ASSERT_EQ(::stat(loop_.Path().c_str(), &info), 0);
+  const std::string entry = PrefixFile("sys/dev/block/" + std::to_string(major(info.st_rdev)) +
+                                       ":" + std::to_string(minor(info.st_rdev)));
+  std::filesystem::create_directories(entry);
+  WriteText(entry.substr(prefix_.size() + 1) + "/removable", "1\n");
+  ::setenv("LQ_SYSFS", PrefixFile("sys").c_str(), 1);
+  EXPECT_EQ(GetDriveTypeW(u"E:\\"), DRIVE_REMOVABLE);
+  ::unsetenv("LQ_SYSFS");
 }
 
 // The kernel's refusal is said with the device's name and what to do, and fails the open
