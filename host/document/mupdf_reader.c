@@ -808,3 +808,25 @@ int lq_mu_run_page(LqMuReader* reader, int page, const double placement[6], cons
   if (device != NULL) fz_drop_device(ctx, &device->base);
   return ok;
 }
+
+int lq_mu_run_page_idle(LqMuReader* reader, int page, char* error, size_t error_size) {
+  fz_context* ctx = reader->ctx;
+  fz_device* volatile device = NULL;
+  fz_page* volatile loaded = NULL;
+  volatile int ok = 1;
+  fz_try(ctx) {
+    device = fz_new_device_of_size(ctx, sizeof(fz_device));
+    loaded = fz_load_page(ctx, reader->document, page);
+    fz_run_page(ctx, loaded, device, fz_identity, NULL);
+    fz_close_device(ctx, device);
+  }
+  fz_always(ctx) {
+    fz_drop_page(ctx, loaded);
+    fz_drop_device(ctx, device);
+  }
+  fz_catch(ctx) {
+    SayCaught(reader, error, error_size, "the page cannot be read");
+    ok = 0;
+  }
+  return ok;
+}

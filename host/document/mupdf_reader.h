@@ -64,6 +64,10 @@ int lq_mu_page_box(LqMuReader* reader, int page, double box[4], char* error, siz
 int lq_mu_run_page(LqMuReader* reader, int page, const double placement[6], const LqMuSink* sink,
                    char* error, size_t error_size);
 
+/* Runs the page through a device that does nothing: what MuPDF alone costs, for measuring
+   the translation beside it. */
+int lq_mu_run_page_idle(LqMuReader* reader, int page, char* error, size_t error_size);
+
 #ifdef __cplusplus
 }
 #endif
