@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,62 @@ TEST_F(PrintDocumentsTest, PageLargerThanTheBedIsOutOfBound) {
   EXPECT_EQ(error_, "page 1 reaches outside the machine's work area: no job was made");
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, u"Out of bound!");
+}
+
+// A 20 x 10 picture: dark on its left half, a grey square at its top-right.
+void DrawPicture(cairo_t* cr) {
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  cairo_rectangle(cr, 0, 0, 10, 10);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+  cairo_rectangle(cr, 15, 0, 5, 5);
+  cairo_fill(cr);
+}
+
+// A PDF's scaled and its turned image land where it places them: each gives the job of a page
+// description that draws the picture (turned beforehand by the test) upright at the place
+// worked out by hand.
+TEST_F(PrintDocumentsTest, ScaledAndTurnedImagesLandWhereTheDocumentPutsThem) {
+  WritePng(folder_.Path("picture.png"), 20, 10, DrawPicture);
+  // The picture turned a quarter clockwise: 10 x 20.
+  WritePng(folder_.Path("turned.png"), 10, 20, [](cairo_t* cr) {
+    cairo_translate(cr, 10, 0);
+    cairo_rotate(cr, M_PI / 2);
+    DrawPicture(cr);
+  });
+  const auto placed = [&](const std::string& name, const std::function<void(cairo_t*)>& place) {
+    WritePdf(folder_.Path(name), 216, 216, 1, [&](cairo_t* cr, int) {
+      cairo_surface_t* image =
+          cairo_image_surface_create_from_png(folder_.Path("picture.png").c_str());
+      place(cr);
+      cairo_set_source_surface(cr, image, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+      cairo_paint(cr);
+      cairo_surface_destroy(image);
+    });
+    return folder_.Path(name);
+  };
+  // 18 points are 25 page pixels.
+  const std::string scaled = placed("scaled.pdf", [](cairo_t* cr) {
+    cairo_translate(cr, 18, 18);
+    cairo_scale(cr, 3.6, 3.6);  // 72 x 36 points
+  });
+  const std::string turned = placed("turned.pdf", [](cairo_t* cr) {
+    cairo_translate(cr, 54, 72);
+    cairo_rotate(cr, M_PI / 2);
+    cairo_scale(cr, 1.8, 1.8);  // 36 x 18 points, turned: 18 wide, 36 high
+  });
+  const std::vector<std::pair<std::string, std::string>> raster = {{"Layer0.Mode", "1"}};
+  const std::string scaledJob = Print(scaled, raster);
+  ASSERT_GT(scaledJob.size(), 100u);
+  EXPECT_EQ(scaledJob, Print(folder_.Write("scaled.page", "page\nstretchblt 25,25,125,75 " +
+                                                              folder_.Path("picture.png") + "\n"),
+                             raster));
+  const std::string turnedJob = Print(turned, raster);
+  ASSERT_GT(turnedJob.size(), 100u);
+  EXPECT_EQ(turnedJob, Print(folder_.Write("turned.page", "page\nstretchblt 50,100,75,150 " +
+                                                              folder_.Path("turned.png") + "\n"),
+                             raster));
 }
 
 }  // namespace
