@@ -364,4 +364,32 @@ TEST(PrintableDocumentTest, SvgIsItsWidthAndHeightInCssUnits) {
   }
 }
 
+// --pages lays only the pages asked for, in order, each with its own drawing.
+TEST(PrintableDocumentTest, PagesChoosesPagesOfAPdf) {
+  FixtureFolder folder;
+  WritePdf(folder.Path("three.pdf"), 100, 100, 3, [](cairo_t* cr, int page) {
+    cairo_move_to(cr, 10, 10 * (page + 1));
+    cairo_line_to(cr, 90, 10 * (page + 1));
+    cairo_stroke(cr);
+  });
+  DocumentLayout layout;
+  layout.firstPage = 2;
+  layout.lastPage = 3;
+  std::string error;
+  const auto document = OpenPrintableDocument(folder.Path("three.pdf"), layout, error);
+  ASSERT_TRUE(document) << error;
+  EXPECT_EQ(document->PageCount(), 2u);
+  const Document* laid = document->Lay(Bed{72, 1000, 1000}, error);
+  ASSERT_TRUE(laid) << error;
+  ASSERT_EQ(laid->pages.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::vector<StrokeCall> strokes = CallsOf<StrokeCall>(laid->pages[i]);
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(strokes[0].subpaths.at(0).points.at(0).y, 10.0 * static_cast<double>(i + 2));
+  }
+  layout.lastPage = 4;
+  EXPECT_EQ(Refusal(folder.Path("three.pdf"), layout),
+            "is a PDF, but has 3 pages; pages 2-4 are not among them");
+}
+
 }  // namespace
