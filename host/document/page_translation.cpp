@@ -120,6 +120,13 @@ std::vector<Subpath> PageTranslation::TakePath(std::size_t minimumPoints) {
   return path;
 }
 
+std::vector<Subpath> PageTranslation::TakeOutlines() {
+  std::vector<Subpath> outlines = TakePath(3);
+  for (Subpath& s : outlines) s.closed = true;
+  if (!clip_.Contains(BoundsOf(outlines))) outlines = ClipOutlines(outlines, clip_);
+  return outlines;
+}
+
 void PageTranslation::Stroke(void* user, unsigned long color) {
   Guard(user, [&](PageTranslation& t) {
     std::vector<Subpath> path = t.TakePath(2);
@@ -133,9 +140,7 @@ void PageTranslation::Stroke(void* user, unsigned long color) {
 
 void PageTranslation::Fill(void* user, unsigned long color, int evenOdd) {
   Guard(user, [&](PageTranslation& t) {
-    std::vector<Subpath> path = t.TakePath(3);
-    for (Subpath& s : path) s.closed = true;
-    if (!t.clip_.Contains(BoundsOf(path))) path = ClipOutlines(path, t.clip_);
+    std::vector<Subpath> path = t.TakeOutlines();
     if (!path.empty()) {
       t.page_.calls.push_back(FillCall{static_cast<ULONG>(color), std::move(path), evenOdd != 0});
     }
@@ -145,9 +150,7 @@ void PageTranslation::Fill(void* user, unsigned long color, int evenOdd) {
 void PageTranslation::FillGlyphs(void* user, unsigned long color, const int* text,
                                  std::size_t length, double widest) {
   Guard(user, [&](PageTranslation& t) {
-    std::vector<Subpath> outlines = t.TakePath(3);
-    for (Subpath& s : outlines) s.closed = true;
-    if (!t.clip_.Contains(BoundsOf(outlines))) outlines = ClipOutlines(outlines, t.clip_);
+    std::vector<Subpath> outlines = t.TakeOutlines();
     if (!outlines.empty()) {
       GlyphTextCall call;
       call.color = static_cast<ULONG>(color);

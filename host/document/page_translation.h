@@ -41,14 +41,17 @@ class PageTranslation {
 
   template <typename Body>
   static void Guard(void* user, Body body);
-  // The collected path without repeated points; emptied.
+  // The collected path, without subpaths of fewer than `minimumPoints` points; collecting
+  // starts afresh.
   std::vector<Subpath> TakePath(std::size_t minimumPoints);
+  // The collected path as closed outlines to fill, clipped.
+  std::vector<Subpath> TakeOutlines();
   void Note(const std::string& what);
 
   LqMuSink sink_{};
   std::vector<Subpath> path_;
-  std::vector<ClipRect> clips_;
-  ClipRect clip_;  // the intersection of `clips_`
+  ClipRect clip_;                // the clip in force
+  std::vector<ClipRect> clips_;  // the clips in force before each clip still pushed
   PageDescription page_;
   std::vector<std::string> leftOut_;
   bool failed_ = false;
