@@ -13,6 +13,7 @@
 #include "drive_list.h"
 #include "firmware/simulated_machine.h"
 #include "job_previews.h"
+#include "machine_list.h"
 #include "machine_options.h"
 
 namespace {
@@ -38,7 +39,9 @@ int main(int argc, char** argv) {
   if (options.prefix.empty()) options.prefix = DefaultPrefix();
   if (options.list) {
     ::setenv("LQ_PREFIX", options.prefix.c_str(), 1);
-    return ListMachineDrives(std::cout);
+    const int status = ListMachineDrives(std::cout);
+    ListSimulatedMachines(options.prefix, std::cout);
+    return status;
   }
   // Checked before the drive is touched: the machine serving it keeps its flags.
   if (SimulatedDriveServed(options.prefix, options.drive)) {
@@ -91,9 +94,13 @@ int main(int argc, char** argv) {
     std::cerr << "lqmachine: " << reason << "\n";
     return 1;
   }
+  if (!WriteMachineNote(options.prefix, options.drive, options.firmware, reason)) {
+    std::cerr << "lqmachine: " << reason << "\n";
+  }
   std::cout << "lqmachine: machine " << id << " on drive "
             << static_cast<char>(std::toupper(static_cast<unsigned char>(options.drive)))
-            << ": ready" << std::endl;
+            << ": ready; jobs stored on it land in " << machine.Drive().rootPath << "/LORQUEN"
+            << std::endl;
 
   // The firmware logs under its own lock, so the jobs are drawn from here, between waits.
   unsigned drawnAt = 0;
@@ -108,6 +115,7 @@ int main(int argc, char** argv) {
   const timespec pollInterval{0, 200 * 1000 * 1000};
   while (sigtimedwait(&stopSignals, nullptr, &pollInterval) < 0) drawNewJobs();
   machine.Stop();
+  RemoveMachineNote(options.prefix, options.drive);
   drawNewJobs();
   std::cout << "lqmachine: stopped" << std::endl;
   return 0;

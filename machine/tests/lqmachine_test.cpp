@@ -141,4 +141,45 @@ TEST_F(LqmachineTest, ADriveAnotherMachineServesIsRefusedAndKeepsItsMachine) {
   EXPECT_TRUE(Served("e"));
 }
 
+TEST_F(LqmachineTest, ListShowsEveryDriveItsMachineAndTheStoredFiles) {
+  ASSERT_GT(Serve("e", "1"), 0);
+  ASSERT_GT(Serve("g", "7"), 0);
+  std::ofstream(prefix() + "/drives/g/LORQUEN/JOB.LQ") << "PU0,0;" << std::string(100, '*');
+  std::ofstream(prefix() + "/drives/g/LORQUEN/A.LQ") << "OV;";
+  // A drive whose machine was stopped.
+  ASSERT_GT(Serve("f", "2"), 0);
+  ASSERT_EQ(::kill(running_.back(), SIGTERM), 0);
+  ASSERT_EQ(::waitpid(running_.back(), nullptr, 0), running_.back());
+  running_.pop_back();
+
+  Run({"--list", "--prefix", prefix()});
+  const std::string e = std::to_string(running_[0]);
+  const std::string g = std::to_string(running_[1]);
+  // After the machines' drives plugged into this computer.
+  const std::string simulated =
+      "lqmachine: simulated machines in " + prefix() +
+      ":\n"
+      "  machine 1 on E: (removable), version 2.9.2, kernel K1.03, lqmachine " +
+      e +
+      "; 0 stored files\n"
+      "  drive F: removable, no machine serves it\n"
+      "  machine 7 on G: (removable), version 2.9.2, kernel K1.03, lqmachine " +
+      g +
+      "; 2 stored files\n"
+      "      G:\\LORQUEN\\A.LQ  3 bytes\n"
+      "      G:\\LORQUEN\\JOB.LQ  106 bytes\n";
+  ASSERT_GE(out_.size(), simulated.size()) << out_;
+  EXPECT_EQ(out_.substr(out_.size() - simulated.size()), simulated) << out_;
+  EXPECT_EQ(Read("serve-e.out")
+                .find("lqmachine: machine 1 on drive E: ready; jobs stored on it "
+                      "land in " +
+                      prefix() + "/drives/e/LORQUEN\n"),
+            0u);
+
+  Run({"--list", "--prefix", folder_ + "/none"});
+  EXPECT_NE(out_.find("lqmachine: no simulated machine's drive in " + folder_ + "/none\n"),
+            std::string::npos)
+      << out_;
+}
+
 }  // namespace
