@@ -13,7 +13,7 @@ const char kMachineUsage[] =
     "                 [--version TEXT] [--window N] [--counter N] [--base SECTOR]\n"
     "                 [--stride N] [--fixed] [--free BYTES] [--log FILE]\n"
     "                 [--preview DIR [--preview-model N] [--preview-resolution Q]]\n"
-    "                 [--misbehave WHAT[,WHAT...]]\n"
+    "                 [--run-jobs] [--misbehave WHAT[,WHAT...]]\n"
     "Serves one simulated laser machine on a removable drive of the prefix until stopped\n"
     "(Ctrl-C or kill); jobs stored on it land in the drive's LORQUEN folder.\n"
     "  --list             instead, show the machines plugged into this computer (removable\n"
@@ -34,8 +34,11 @@ const char kMachineUsage[] =
     "  --free BYTES       the free space its drive reports\n"
     "  --log FILE         append what it is asked and does to FILE (default: standard output)\n"
     "  --preview DIR      draw every job it receives as DIR/job-N-KIND.png\n"
-    "  --preview-model N  the model index the pictures assume (default 0)\n"
+    "  --preview-model N  the model index the pictures and runs assume (default 0)\n"
     "  --preview-resolution Q  the page resolution they assume (default 1000)\n"
+    "  --run-jobs         run every job it receives for the time its moves take (by the\n"
+    "                     motion model of lqjob estimate, scaled by the prefix's\n"
+    "                     time_scale), one after another, and log its start and end\n"
     "  --misbehave WHAT   misbehaviours, comma-separated:\n"
     "      resend=K[:K...]  resend-chance=P  seed=N  silent=K  stray\n"
     "      stop=BLOCKS  vanish=BLOCKS  refuse  refuse-id  ignore-id  identity-delay=READS\n"
@@ -112,6 +115,10 @@ bool ParseMachineOptions(const std::vector<std::string>& args, MachineOptions& o
     }
     if (option == "--help" || option == "-h" || option == "--list") {
       (option == "--list" ? options.list : options.help) = true;
+      continue;
+    }
+    if (option == "--run-jobs") {
+      options.runJobs = true;
       continue;
     }
     if (std::find(std::begin(kValueOptions), std::end(kValueOptions), option) ==

@@ -17,6 +17,7 @@ struct MachineOptions {
   std::int32_t previewResolution = 1000;
   bool list = false;  // --list: show the machines' drives of this computer and end
   bool help = false;
+  bool runJobs = false;  // run every job received for the time its moves take
   FirmwareConfig firmware;
   DriveOptions driveOptions;
 };

@@ -9,12 +9,15 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "drive_list.h"
 #include "firmware/simulated_machine.h"
 #include "job_previews.h"
+#include "job_runs.h"
 #include "machine_list.h"
 #include "machine_options.h"
+#include "platform/sync.h"
 
 namespace {
 std::string DefaultPrefix() {
@@ -83,6 +86,13 @@ int main(int argc, char** argv) {
     previews = std::make_unique<JobPreviews>(options.previewFolder, preview);
   }
 
+  std::unique_ptr<JobRuns> runs;
+  if (options.runJobs) {
+    runs = std::make_unique<JobRuns>(
+        *MachineUnitsForModel(options.previewModel, options.previewResolution),
+        MotionModelForModel(options.previewModel), LqTimeScale());
+  }
+
   const unsigned id = options.firmware.machineId;
   SimulatedMachine machine(options.prefix, options.drive, options.firmware, options.driveOptions);
   machine.Firmware().SetLogSink([&](const std::string& line) {
@@ -105,9 +115,17 @@ int main(int argc, char** argv) {
   // The firmware logs under its own lock, so the jobs are drawn from here, between waits.
   unsigned drawnAt = 0;
   const auto drawNewJobs = [&] {
-    if (!previews || logLines == drawnAt) return;
+    if ((!previews && !runs) || (logLines == drawnAt && !(runs && runs->Busy()))) return;
     drawnAt = logLines;
-    for (const std::string& line : previews->WriteNew(machine.Firmware().Jobs())) {
+    const std::vector<ReceivedJob> jobs = machine.Firmware().Jobs();
+    std::vector<std::string> lines;
+    if (previews) lines = previews->WriteNew(jobs);
+    if (runs) {
+      for (std::string& line : runs->Update(jobs, JobRuns::Clock::now())) {
+        lines.push_back(std::move(line));
+      }
+    }
+    for (const std::string& line : lines) {
       std::lock_guard guard(logLock);
       log << line << std::endl;
     }
