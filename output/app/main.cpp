@@ -11,6 +11,18 @@
 #include "platform/text.h"
 
 namespace {
+const char kUsage[] =
+    "usage: output --auto --filename NAME\n"
+    "       output\n"
+    "Stores the job the rendering plug-in left in C:\\WINDOWS\\system32 on every laser machine\n"
+    "on the removable drives of the prefix, as X:\\LORQUEN\\NAME, and ends. lqprint starts it at\n"
+    "the end of each page when the printer's AutoOutput is 1; without options it would open its\n"
+    "main window, which is not part of this version. The prefix is $LQ_PREFIX (default\n"
+    "~/.lqusb); lqmachine --list shows its machines.\n"
+    "Exit status: 0 stored on every machine found, 1 a machine does not have the job, 2 a bad\n"
+    "command line, 3 no machine was found, 4 another copy runs.\n"
+    "  -h, --help   this text\n";
+
 void Say(const COutputApp& app) {
   for (const MachineDelivery& delivery : app.Deliveries()) {
     const std::string machine = "machine " + std::to_string(delivery.deviceId) + " (" +
@@ -41,6 +53,12 @@ int main() {
   if (LPWSTR* split = CommandLineToArgvW(GetCommandLineW(), &count)) {
     for (int i = 0; i < count; ++i) elements.emplace_back(split[i]);
     LocalFree(split);
+  }
+  for (const std::u16string& element : elements) {
+    if (element == u"--help" || element == u"-h") {
+      std::fputs(kUsage, stdout);
+      return kExitDelivered;
+    }
   }
   auto* slots = new TransferSlotTable;
   int status = 0;

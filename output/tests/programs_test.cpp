@@ -104,6 +104,16 @@ TEST_F(ProgramsTest, OutputStoresTheJobOnAMachineServedByLqmachine) {
   EXPECT_NE(ReadHost(PrefixFile("machine.log")).find("command F3 sequence 0"), std::string::npos);
 }
 
+TEST_F(ProgramsTest, OutputHelpSaysWhatItDoesAndTouchesNothing) {
+  const std::string out = PrefixFile("help.out");
+  const int status = std::system((std::string(OUTPUT_PATH) + " --help >" + out).c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string help = ReadHost(out);
+  EXPECT_EQ(help.rfind("usage: output --auto --filename NAME\n", 0), 0u) << help;
+  EXPECT_NE(help.find("$LQ_PREFIX"), std::string::npos) << help;
+}
+
 TEST_F(ProgramsTest, LqmachineRefusesBadOptions) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{LQMACHINE_PATH, "--window", "0"},
