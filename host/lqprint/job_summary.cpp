@@ -76,11 +76,10 @@ std::string DescribeJob(std::span<const std::uint8_t> job,
 }
 
 std::string WhereItWent(const PageDelivery* delivery) {
-  // The output program reports only an unattended store; its window is not part of this
-  // version.
+  // The output program reports only an unattended store.
   if (delivery == nullptr) {
-    return "not delivered; the output program stores a job on the machines only with "
-           "-o AutoOutput=1";
+    return "not stored by the output program; it does that only with -o AutoOutput=1 "
+           "(otherwise it opens its window, to send the job by hand)";
   }
   if (!delivery->report) return "delivered, but where is not known";
   std::string stored;

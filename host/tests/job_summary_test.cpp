@@ -54,8 +54,8 @@ TEST(JobSummary, WhereItWentNamesEveryStoredFileAndItsMachine) {
   PageDelivery damaged;
   EXPECT_EQ(WhereItWent(&damaged), "delivered, but where is not known");
   EXPECT_EQ(WhereItWent(nullptr),
-            "not delivered; the output program stores a job on the machines only with "
-            "-o AutoOutput=1");
+            "not stored by the output program; it does that only with -o AutoOutput=1 "
+            "(otherwise it opens its window, to send the job by hand)");
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ const char kUsage[] =
     "       output\n"
     "Stores the job the rendering plug-in left in C:\\WINDOWS\\system32 on every laser machine\n"
     "on the removable drives of the prefix, as X:\\LORQUEN\\NAME, and ends. lqprint starts it at\n"
-    "the end of each page when the printer's AutoOutput is 1; without options it would open its\n"
-    "main window, which is not part of this version. The prefix is $LQ_PREFIX (default\n"
-    "~/.lqusb); lqmachine --list shows its machines.\n"
+    "the end of each page when the printer's AutoOutput is 1; without options it opens its\n"
+    "main window on the prefix's display, to send, store and run jobs by hand. The prefix is\n"
+    "$LQ_PREFIX (default ~/.lqusb); lqmachine --list shows its machines.\n"
     "Exit status: 0 stored on every machine found, 1 a machine does not have the job, 2 a bad\n"
     "command line, 3 no machine was found, 4 another copy runs.\n"
     "  -h, --help   this text\n";
