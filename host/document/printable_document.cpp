@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -76,6 +77,7 @@ class MuPdfDocument final : public PrintableDocument {
   const Document* Lay(const Bed& bed, std::string& error) override {
     pages_.pages.clear();
     leftOut_.clear();
+    placements_.clear();
     for (int page = first_; page <= last_; ++page) {
       const std::string where = "page " + std::to_string(page) + ": ";
       char why[512] = "";
@@ -108,6 +110,12 @@ class MuPdfDocument final : public PrintableDocument {
         return nullptr;
       }
       for (const std::string& what : translation.LeftOut()) leftOut_.push_back(where + what);
+      char placed[160];
+      const double millimetresPerPoint = scale / dotsPerMillimetre;
+      std::snprintf(placed, sizeof placed, "%.1f x %.1f mm at %.1f, %.1f mm on the bed%s",
+                    width * millimetresPerPoint, height * millimetresPerPoint, layout_.offsetX,
+                    layout_.offsetY, layout_.fit ? ", scaled to fit" : "");
+      placements_.push_back(where + placed);
       pages_.pages.push_back(std::move(laid));
     }
     return &pages_;

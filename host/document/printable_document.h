@@ -44,9 +44,13 @@ class PrintableDocument {
   virtual const Document* Lay(const Bed& bed, std::string& error) = 0;
   // What the laid pages leave out that the document holds ("page 2: colour gradients").
   const std::vector<std::string>& LeftOut() const { return leftOut_; }
+  // Where the laid pages lie on the bed ("page 1: 100.0 x 70.0 mm at 0.0, 0.0 mm"); none for
+  // pages that are drawing calls already.
+  const std::vector<std::string>& Placements() const { return placements_; }
 
  protected:
   std::vector<std::string> leftOut_;
+  std::vector<std::string> placements_;
 };
 
 // Reads the file and chooses its format from its content. Null with a sentence for the user

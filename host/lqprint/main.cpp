@@ -257,6 +257,9 @@ int main(int argc, char** argv) {
   const bool printed = PrintDocument(options, *document, error);
   ReleaseDrawingCaches();
   progress.Clear();
+  for (const std::string& placed : document->Placements()) {
+    std::printf("lqprint: %s: %s\n", path.c_str(), placed.c_str());
+  }
   for (std::size_t page = 1; page <= jobs.size(); ++page) {
     const PageDelivery* delivery = nullptr;
     for (const PageDelivery& each : deliveries.Pages()) {

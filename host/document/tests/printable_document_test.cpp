@@ -258,6 +258,24 @@ bool SamePoints(const std::vector<PagePointF>& points, const std::vector<PagePoi
   return true;
 }
 
+TEST(PrintableDocumentTest, SaysWhereEachPageLies) {
+  FixtureFolder folder;
+  const std::string path = folder.Write("line.pdf", MakePagePdf("10 10 m 90 40 l S", 144, 72));
+  DocumentLayout layout;
+  layout.offsetX = 10;
+  layout.offsetY = 5.5;
+  std::string error;
+  const auto document = OpenPrintableDocument(path, layout, error);
+  ASSERT_TRUE(document && document->Lay(Bed{300, 3000, 3000}, error)) << error;
+  EXPECT_EQ(document->Placements(),
+            std::vector<std::string>{"page 1: 50.8 x 25.4 mm at 10.0, 5.5 mm on the bed"});
+  layout.fit = true;
+  const auto fitted = OpenPrintableDocument(path, layout, error);
+  ASSERT_TRUE(fitted && fitted->Lay(Bed{300, 3000, 3000}, error)) << error;
+  EXPECT_EQ(fitted->Placements(), std::vector<std::string>{"page 1: 254.0 x 127.0 mm at 10.0, "
+                                                           "5.5 mm on the bed, scaled to fit"});
+}
+
 TEST(PrintableDocumentTest, TrueSizeFitAndOffset) {
   const Bed bed{288, 1000, 1000};  // 4 pixels a point
   EXPECT_TRUE(SamePoints(LinePoints({}, bed), {{40, 160}, {360, 40}}));
