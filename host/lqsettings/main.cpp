@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
     std::printf("cancelled: the laser settings of %s are unchanged\n", printerName.c_str());
     return 0;
   }
-  if (record == before && defaults.privatePart) {
+  if (record == before) {
     std::printf("OK: the laser settings of %s are unchanged\n", printerName.c_str());
     return 0;
   }
@@ -285,7 +285,8 @@ int main(int argc, char** argv) {
   settings.record = SettingsRecord::CopyFrom(record.data());
   if (!StorePrinterSettings(settings, error)) return Fail(kExitFailed, error);
   std::size_t changed = 0;
-  for (std::size_t i = 0; i < record.size(); ++i) if (record[i] != before[i]) ++changed;
+  for (std::size_t i = 0; i < record.size(); ++i)
+    if (record[i] != before[i]) ++changed;
   std::printf("stored the laser settings of %s (%zu bytes changed)\n", printerName.c_str(),
               changed);
   return 0;

@@ -60,7 +60,7 @@ bool PropertySheet::Open(const std::u16string& caption, std::string& error) {
     error = "the plug-in added no page";
     return false;
   }
-  const LqDialogTemplate frame = {WS_POPUP | WS_CAPTION | DS_SETFONT,
+  const LqDialogTemplate frame = {WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_SETFONT,
                                   0,
                                   0,
                                   560,
@@ -90,6 +90,8 @@ bool PropertySheet::Open(const std::u16string& caption, std::string& error) {
               std::to_string(reinterpret_cast<UINT_PTR>(description.pszTemplate)) + ")";
       return false;
     }
+    // Page templates are disabled children: the sheet enables the pages it shows.
+    EnableWindow(page->window, TRUE);
     ShowWindow(page->window, SW_HIDE);
   }
   current_ = 0;

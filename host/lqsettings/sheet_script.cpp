@@ -6,16 +6,17 @@
 #include <sstream>
 
 #include "platform/dialog.h"
+#include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
 
 namespace {
 
-constexpr WORD kClicked = 0;             // BN_CLICKED
-constexpr WORD kEditChange = 0x0300;     // EN_CHANGE
-constexpr WORD kEditKillFocus = 0x0200;  // EN_KILLFOCUS
-constexpr WORD kListEditChange = 5;      // CBN_EDITCHANGE
-constexpr WORD kListKillFocus = 4;       // CBN_KILLFOCUS
+constexpr UINT kSelectAll = 0x00B1;   // EM_SETSEL
+constexpr UINT kListCount = 0x0146;   // CB_GETCOUNT
+constexpr UINT kListSelect = 0x014E;  // CB_SETCURSEL
+constexpr UINT kListData = 0x0150;    // CB_GETITEMDATA
+constexpr WORD kListSelChange = 1;    // CBN_SELCHANGE
 
 std::string Trim(std::string text) {
   const std::size_t first = text.find_first_not_of(" \t\r");
@@ -43,8 +44,18 @@ void Tell(HWND page, HWND control, WORD code) {
   SendMessageW(page, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(control));
 }
 
-bool IsList(HWND control) {
-  return ClassOf(control) == u"ComboBox";
+// A person's choice of the list entry that carries `value`: the list selects it and tells
+// its page.
+bool Choose(HWND page, HWND control, long value) {
+  const LRESULT count = SendMessageW(control, kListCount, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    if (SendMessageW(control, kListData, static_cast<WPARAM>(i), 0) == value) {
+      SendMessageW(control, kListSelect, static_cast<WPARAM>(i), 0);
+      Tell(page, control, kListSelChange);
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string Describe(HWND control) {
@@ -52,7 +63,8 @@ std::string Describe(HWND control) {
   GetWindowTextW(control, text, 260);
   std::ostringstream line;
   line << GetDlgCtrlID(control) << ' ' << LqToUtf8(ClassOf(control)) << " \"" << LqToUtf8(text)
-       << '"' << (IsWindowVisible(control) ? "" : " hidden");
+       << '"' << (IsWindowVisible(control) ? "" : " hidden")
+       << (IsWindowEnabled(control) ? "" : " disabled");
   return line.str();
 }
 
@@ -115,20 +127,38 @@ bool Session::Run(const std::string& command, std::string rest, std::string& err
   if (command == "click") {
     HWND control = Control(argument, error);
     if (control == nullptr) return false;
-    Tell(Page(), control, kClicked);
+    if (!LqClick(control)) {
+      error = "control " + argument + " took no click (disabled, hidden or covered)";
+      return false;
+    }
     return true;
   }
   if (command == "type") {
     HWND control = Control(argument, error);
     if (control == nullptr) return false;
-    SetWindowTextW(control, LqFromUtf8(tail).c_str());
-    Tell(Page(), control, IsList(control) ? kListEditChange : kEditChange);
+    if (!LqClick(control) || GetFocus() != control) {
+      error = "control " + argument + " takes no typing";
+      return false;
+    }
+    SendMessageW(control, kSelectAll, 0, -1);
+    LqTypeText(control, LqFromUtf8(tail));
     return true;
   }
   if (command == "leave") {
     HWND control = Control(argument, error);
     if (control == nullptr) return false;
-    Tell(Page(), control, IsList(control) ? kListKillFocus : kEditKillFocus);
+    // As a click on the sheet's frame: the focus goes, and the control hears it.
+    if (GetFocus() == control) SetFocus(sheet_.window());
+    return true;
+  }
+  if (command == "select") {
+    HWND control = Control(argument, error);
+    long value = 0;
+    if (control == nullptr) return false;
+    if (!ParseInt(tail, value) || !IsWindowEnabled(control) || !Choose(Page(), control, value)) {
+      error = "list " + argument + " offers no entry " + tail;
+      return false;
+    }
     return true;
   }
   if (command == "devmode") {

@@ -115,6 +115,7 @@ TEST_F(PropertySheetTest, OpeningMakesEveryPageAndActivatesTheFirst) {
   EXPECT_EQ(sheet.PageTitle(1), u"Page 2");
   EXPECT_TRUE(IsWindowVisible(sheet.PageWindow(0)));
   EXPECT_FALSE(IsWindowVisible(sheet.PageWindow(1)));
+  EXPECT_EQ(GetParent(sheet.PageWindow(0)), sheet.window());
 }
 
 TEST_F(PropertySheetTest, SwitchingPagesAsksTheCurrentOneFirst) {
