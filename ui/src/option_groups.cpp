@@ -52,34 +52,29 @@ void Flip(PageContext& context, std::size_t offset) {
   StoreI32(field, LoadI32(field) != 0 ? 0 : 1);
 }
 
+struct PlainFlag {
+  int control;
+  std::size_t offset;
+};
 // Check boxes that only flip their field.
+constexpr PlainFlag kPlainFlags[] = {
+    {kVectFirstCheck, SettingsOffset::VectFirst},
+    {kInnerFirstCheck, SettingsOffset::InnerFirst},
+    {kTopToBottomCheck, SettingsOffset::TopToBottom},
+    {kUnionObjectCheck, SettingsOffset::UnionObjects},
+    {kUnidirectionCheck, SettingsOffset::Unidirectional},
+    {kHomingCheck, SettingsOffset::HomeAfterWork},
+    {kZTrackingCheck, SettingsOffset::ZTracking},
+};
+
 bool IsPlainFlag(int id, std::size_t& offset) {
-  namespace o = SettingsOffset;
-  switch (id) {
-    case kVectFirstCheck:
-      offset = o::VectFirst;
+  for (const PlainFlag& flag : kPlainFlags) {
+    if (flag.control == id) {
+      offset = flag.offset;
       return true;
-    case kInnerFirstCheck:
-      offset = o::InnerFirst;
-      return true;
-    case kTopToBottomCheck:
-      offset = o::TopToBottom;
-      return true;
-    case kUnionObjectCheck:
-      offset = o::UnionObjects;
-      return true;
-    case kUnidirectionCheck:
-      offset = o::Unidirectional;
-      return true;
-    case kHomingCheck:
-      offset = o::HomeAfterWork;
-      return true;
-    case kZTrackingCheck:
-      offset = o::ZTracking;
-      return true;
-    default:
-      return false;
+    }
   }
+  return false;
 }
 
 void SelectWholeText(HWND dialog, int id) {
