@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "list_messages.h"
 #include "lqusbui_strings.h"
 #include "platform/button.h"
+#include "platform/combobox.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
+#include "platform/updown.h"
 #include "settings/rotary_parameters.h"
 #include "settings/settings_record.h"
 #include "settings/texts.h"

@@ -2,13 +2,14 @@
 
 #include <limits>
 
-#include "list_messages.h"
 #include "lqusbui_strings.h"
 #include "platform/button.h"
+#include "platform/combobox.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
 #include "platform/static_control.h"
 #include "platform/text.h"
+#include "platform/updown.h"
 #include "settings/settings_fields.h"
 #include "settings/texts.h"
 #include "ui/auxiliary_dialogs.h"

@@ -1,8 +1,9 @@
 #include "ui/output_grid.h"
 
-#include "list_messages.h"
 #include "platform/button.h"
+#include "platform/combobox.h"
 #include "platform/dialog.h"
+#include "platform/updown.h"
 #include "ui/option_groups.h"
 #include "ui/page_controls.h"
 #include "ui/page_lists.h"

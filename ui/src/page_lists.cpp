@@ -1,7 +1,8 @@
 #include "ui/page_lists.h"
 
-#include "list_messages.h"
+#include "platform/combobox.h"
 #include "platform/dialog.h"
+#include "platform/updown.h"
 #include "settings/bounded_text.h"
 #include "settings/texts.h"
 
