@@ -12,6 +12,7 @@
 #include "mupdf_reader.h"
 #include "page_description.h"
 #include "page_translation.h"
+#include "svg_signs.h"
 
 namespace {
 
@@ -182,6 +183,7 @@ std::unique_ptr<PrintableDocument> OpenPrintableDocument(std::string bytes, cons
         error = "is an SVG that declares entities of its own, which are not expanded";
         return nullptr;
       }
+      bytes = WithoutPlusSigns(bytes);
       [[fallthrough]];
     case DocumentFormat::Pdf:
     case DocumentFormat::Png:

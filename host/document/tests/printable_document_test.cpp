@@ -410,4 +410,17 @@ TEST(PrintableDocumentTest, PagesChoosesPagesOfAPdf) {
             "is a PDF, but has 3 pages; pages 2-4 are not among them");
 }
 
+// Numbers with plus signs, which MuPDF alone never finishes reading, are read as numbers.
+TEST(PrintableDocumentTest, SvgNumbersWithPlusSignsAreRead) {
+  FixtureFolder folder;
+  const std::string path =
+      folder.Write("plus.svg",
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100pt\" height=\"100pt\" "
+                   "viewBox=\"0 0 100 100\"><path d=\"M+10 0L10+50+60+50\" stroke=\"red\"/></svg>");
+  const std::vector<StrokeCall> strokes =
+      CallsOf<StrokeCall>(OnlyPage(path, {}, Bed{72, 500, 500}));
+  ASSERT_EQ(strokes.size(), 1u);
+  EXPECT_TRUE(SamePoints(strokes[0].subpaths.at(0).points, {{10, 0}, {10, 50}, {60, 50}}));
+}
+
 }  // namespace
