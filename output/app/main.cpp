@@ -43,6 +43,11 @@ void Say(const COutputApp& app) {
   const std::u16string message = app.RunMessage();
   if (!message.empty()) std::fprintf(stderr, "output: %s\n", LqToUtf8(message).c_str());
 }
+// The job may already be on the machines: a write that failed once is worth a second try
+// before the print is told that nothing is known of it.
+bool WriteReport(std::u16string_view path, const std::string& text) {
+  return WriteDeliveryReport(path, text) || WriteDeliveryReport(path, text);
+}
 }  // namespace
 
 int main() {
@@ -71,8 +76,8 @@ int main() {
     if (report.empty()) {
       Say(app);
     } else if (outcome != StartOutcome::Interactive &&
-               !WriteDeliveryReport(
-                   report, FormatDeliveryReport(status, app.Deliveries(), app.RunMessage()))) {
+               !WriteReport(report,
+                            FormatDeliveryReport(status, app.Deliveries(), app.RunMessage()))) {
       std::fprintf(stderr, "output: the delivery report %s cannot be written\n",
                    LqToUtf8(report).c_str());
       if (status == kExitDelivered) status = kExitMachineFailed;
