@@ -393,9 +393,9 @@ std::string PageFailure(std::size_t page, const std::string& otherwise) {
              ": the rotary diameter cannot make the job (none entered, not positive, or "
              "too small): no job was made";
     case ERROR_NOT_ENOUGH_MEMORY:
-      return name + ": the rendering plug-in ran out of memory for a drawing: no job was made";
+      return name + ": the rendering plug-in ran out of memory: no job was made";
     case ERROR_WRITE_FAULT:
-      return name + ": its job could not be written whole and was not passed on";
+      return name + ": its job could not be made whole and was not passed on";
     case ERROR_NOT_READY:
       return name + ": the output program could not be started or did not deliver the job";
     default:

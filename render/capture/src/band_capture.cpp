@@ -55,7 +55,7 @@ bool StoreRow(const PageContext& page, const BandImage& band, std::int64_t sourc
     return false;
   }
   const auto lost = [pdev] {
-    pdev->DrawingLost = 1;
+    pdev->OutOfMemory = 1;
     return false;
   };
   RowEntry& entry = pdev->RowTable[pdev->RowCount];

@@ -23,7 +23,7 @@ bool StartCaptureStores(const PageContext& page) {
     pdev->NativeResolution = 1;
   }
   pdev->BandTop = 0;
-  pdev->DrawingLost = 0;
+  pdev->OutOfMemory = 0;
   pdev->Bounds = {0, 0, 0, 0};
   if (page.settings.Layer(0).ModeValue() < 3) {
     SizeRowTable(page);

@@ -15,7 +15,7 @@ inline const DEVOBJ* PageDevice(const SURFOBJ* surface) {
 // A drawing the page could not keep for lack of memory: the page makes no job, and the hook
 // answers the core with FALSE.
 inline BOOL LoseDrawing(OemPdev* pdev) {
-  pdev->DrawingLost = 1;
+  pdev->OutOfMemory = 1;
   return FALSE;
 }
 

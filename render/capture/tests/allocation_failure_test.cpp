@@ -75,7 +75,7 @@ TEST_F(AllocationFailureTest, AnyFailedAllocationDropsARecordAndMarksThePage) {
   Render(drawing);
   const unsigned allocations = LqFaultCount(LqFault::Allocation);
   ASSERT_GT(allocations, 50u);
-  ASSERT_EQ(pdev_->DrawingLost, 0);
+  ASSERT_EQ(pdev_->OutOfMemory, 0);
   const std::vector<CapturedPath> cleanPaths = CapturedPaths(*pdev_);
   const std::vector<LineSegment> cleanSegments = CapturedSegments(*pdev_);
   const std::vector<RasterRect> cleanRects = Rects();
@@ -93,7 +93,7 @@ TEST_F(AllocationFailureTest, AnyFailedAllocationDropsARecordAndMarksThePage) {
 
     // A page that lost nothing holds exactly what the page without faults holds; a loss
     // marks the page, so that it makes no job.
-    if (pdev_->DrawingLost == 0) {
+    if (pdev_->OutOfMemory == 0) {
       EXPECT_EQ(CapturedPaths(*pdev_), cleanPaths);
       EXPECT_EQ(CapturedSegments(*pdev_), cleanSegments);
       EXPECT_EQ(Rects(), cleanRects);
@@ -174,7 +174,7 @@ TEST_F(AllocationFailureTest, ACallThatCannotBeKeptFailsAndMarksThePage) {
     EXPECT_NE(c.call(surface()), FALSE);
     const unsigned allocations = LqFaultCount(LqFault::Allocation);
     ASSERT_GT(allocations, 0u);
-    EXPECT_EQ(pdev_->DrawingLost, 0);
+    EXPECT_EQ(pdev_->OutOfMemory, 0);
 
     for (unsigned n = 1; n <= allocations; ++n) {
       SCOPED_TRACE(n);
@@ -183,7 +183,7 @@ TEST_F(AllocationFailureTest, ACallThatCannotBeKeptFailsAndMarksThePage) {
       LqFailNth(LqFault::Allocation, n);
       EXPECT_EQ(c.call(surface()), FALSE);
       LqResetFaults();
-      EXPECT_EQ(pdev_->DrawingLost, 1);
+      EXPECT_EQ(pdev_->OutOfMemory, 1);
       EXPECT_EQ(CoreCalls(c.drawnBy), drawn);
     }
     ReleaseCaptureStores(pdev_);

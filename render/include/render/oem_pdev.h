@@ -64,9 +64,9 @@ struct OemPdev {
   BYTE RotaryParameters[kRotaryParametersSize];
   // The movable block the record lives in, freed with it.
   HGLOBAL Memory;
-  // A drawing or a band row of this page could not be kept for lack of memory: the page
-  // makes no job. Cleared when a page starts.
-  INT DrawingLost;
+  // Memory ran short for a drawing or a band row of this page, or for the joining and
+  // ordering of its paths: the page makes no job. Cleared when a page starts.
+  INT OutOfMemory;
   // Why the last failed page of this document made no job or did not get it taken on (a
   // system error code), ERROR_SUCCESS while every page did; DrvEndDoc reports it. Cleared
   // when the document starts.

@@ -26,7 +26,7 @@ DWORD ErrorOf(PageOutcome outcome) {
       return ERROR_INVALID_DATA;
     case PageOutcome::RotaryUnusable:
       return ERROR_INVALID_PARAMETER;
-    case PageOutcome::DrawingLost:
+    case PageOutcome::OutOfMemory:
       return ERROR_NOT_ENOUGH_MEMORY;
     case PageOutcome::WriteFailed:
       return ERROR_WRITE_FAULT;

@@ -94,7 +94,7 @@ PageOutcome FinishPage(const PageContext& page) {
   OemPdev* pdev = page.pdev;
   PageOutcome outcome = PageOutcome::Done;
   bool ok;
-  if (pdev->DrawingLost != 0) {
+  if (pdev->OutOfMemory != 0) {
     ok = false;  // the job would lack a drawing: none is made
   } else if (FitCheck(page)) {
     ShowPageError(IDS_OUT_OF_BOUND);
@@ -118,9 +118,9 @@ PageOutcome FinishPage(const PageContext& page) {
     if (ok && page.settings.RollEnabled() != 0) ok = WriteRollFeed(page) != FALSE;
     if (ok && !StartJobProgram(page)) outcome = PageOutcome::NotDelivered;
   }
-  // Joining may lose segments in the vector phase, so this is known only now.
-  if (pdev->DrawingLost != 0) {
-    outcome = PageOutcome::DrawingLost;
+  // The vector phase may run short of memory too, so this is known only now.
+  if (pdev->OutOfMemory != 0) {
+    outcome = PageOutcome::OutOfMemory;
   } else if (!ok && outcome == PageOutcome::Done) {
     outcome = PageOutcome::WriteFailed;
   }

@@ -114,13 +114,15 @@ bool ChainNarrow(HANDLE heap, const HeapArray<Centre>& centres, VectorPath** pat
 
 }  // namespace
 
-void ChainByCentres(HANDLE heap, VectorPath** paths, std::size_t count) {
-  if (count < 3) return;  // the second path follows the first whatever the distances
+bool ChainByCentres(HANDLE heap, VectorPath** paths, std::size_t count) {
+  if (count < 3) return true;  // the second path follows the first whatever the distances
   HeapArray<Centre> centres(heap, count);
-  if (!centres.ok()) return;
+  if (!centres.ok()) return false;
   for (std::size_t i = 0; i < count; ++i) {
     const PathBox box = BoxOf(*paths[i]);
     centres[i] = {CentreOf(box.minX, box.maxX), CentreOf(box.minY, box.maxY), paths[i]};
   }
+  // The wide scan gives the same order; it is only slower.
   if (!ChainNarrow(heap, centres, paths, count)) ChainWide(centres, paths, count);
+  return true;
 }

@@ -31,9 +31,9 @@ void Reverse(Ends& e) {
 }
 
 // Any coordinates: one scan over 64-bit distances, moving each chosen path into place.
-void ChainWide(HANDLE heap, VectorPath** paths, std::size_t count) {
+bool ChainWide(HANDLE heap, VectorPath** paths, std::size_t count) {
   HeapArray<Ends> ends(heap, count);
-  if (!ends.ok()) return;
+  if (!ends.ok()) return false;
   for (std::size_t i = 0; i < count; ++i) {
     const VectorPath& p = *paths[i];
     const PagePoint first = p.points[0];
@@ -88,6 +88,7 @@ void ChainWide(HANDLE heap, VectorPath** paths, std::size_t count) {
     paths[i] = e[i].path;
     if (e[i].reversed != 0) ReversePoints(paths[i]->points, paths[i]->count);
   }
+  return true;
 }
 
 using nearest_scan::kBlock;
@@ -234,7 +235,8 @@ bool ChainNarrow(HANDLE heap, VectorPath** paths, std::size_t count) {
 
 }  // namespace
 
-void ChainByEndPoints(HANDLE heap, VectorPath** paths, std::size_t count) {
-  if (count == 0) return;
-  if (count == 1 || !ChainNarrow(heap, paths, count)) ChainWide(heap, paths, count);
+bool ChainByEndPoints(HANDLE heap, VectorPath** paths, std::size_t count) {
+  if (count == 0) return true;
+  // The wide scan gives the same order as the narrow one; it is only slower.
+  return (count > 1 && ChainNarrow(heap, paths, count)) || ChainWide(heap, paths, count);
 }

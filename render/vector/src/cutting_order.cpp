@@ -13,27 +13,33 @@ std::int64_t PageCornerX(const PageContext& page) {
   return std::int64_t{page.devmode->dmPrintQuality} * paper / 254;
 }
 
-void OrderPaths(const PageContext& page) {
+bool OrderPaths(const PageContext& page) {
   const bool optimize = page.settings.PathOptimize() != 0;
   const bool innerFirst = page.settings.InnerFirst() != 0;
-  if (!optimize && !innerFirst) return;
+  if (!optimize && !innerFirst) return true;
   const bool centres = page.settings.CenterToCenter() != 0;
   const std::int64_t cornerX = PageCornerX(page);
   HANDLE heap = page.pdev->Heap;
 
   HeapArray<VectorPath*> paths(heap);
+  bool complete = true;
   for (PathList& list : page.pdev->PathLists) {
     // Without memory for the array the list keeps its order.
-    if (!GatherPaths(list, paths) || paths.size() == 0) continue;
+    if (!GatherPaths(list, paths)) {
+      complete = false;
+      continue;
+    }
+    if (paths.size() == 0) continue;
     if (optimize) {
       MoveStartPathFirst(paths.data(), paths.size(), cornerX);
-      if (centres) {
-        ChainByCentres(heap, paths.data(), paths.size());
-      } else {
-        ChainByEndPoints(heap, paths.data(), paths.size());
-      }
+      complete = (centres ? ChainByCentres(heap, paths.data(), paths.size())
+                          : ChainByEndPoints(heap, paths.data(), paths.size())) &&
+                 complete;
     }
-    if (innerFirst && paths.size() >= 2) OrderInnerFirst(heap, paths.data(), paths.size());
+    if (innerFirst && paths.size() >= 2) {
+      complete = OrderInnerFirst(heap, paths.data(), paths.size()) && complete;
+    }
     RelinkPathList(list, paths.data(), paths.size());
   }
+  return complete;
 }

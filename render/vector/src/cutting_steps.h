@@ -12,12 +12,15 @@
 void MoveStartPathFirst(VectorPath** paths, std::size_t count, std::int64_t cornerX);
 
 // From the front path on, each next path is the one whose centre is nearest to the centre
-// of the path before it. Leaves the order as it is when there is no memory for the scan.
-void ChainByCentres(HANDLE heap, VectorPath** paths, std::size_t count);
+// of the path before it. Leaves the order as it is, and returns false, when there is no
+// memory for the scan.
+bool ChainByCentres(HANDLE heap, VectorPath** paths, std::size_t count);
 
 // From the front path on, each next path is the one with an end nearest to the last point
 // of the path before it; open paths are reversed as the scan finds their last point nearer.
-void ChainByEndPoints(HANDLE heap, VectorPath** paths, std::size_t count);
+// False, with the order as it is, when there is no memory for the scan.
+bool ChainByEndPoints(HANDLE heap, VectorPath** paths, std::size_t count);
 
-// Each path in front of the first already placed path whose region encloses it.
-void OrderInnerFirst(HANDLE heap, VectorPath** paths, std::size_t count);
+// Each path in front of the first already placed path whose region encloses it. False when
+// memory ran short for a region or for the order itself.
+bool OrderInnerFirst(HANDLE heap, VectorPath** paths, std::size_t count);

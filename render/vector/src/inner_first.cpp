@@ -161,20 +161,23 @@ class PlacedGrid {
 
 }  // namespace
 
-void OrderInnerFirst(HANDLE heap, VectorPath** paths, std::size_t count) {
-  if (count > kNone) return;
+bool OrderInnerFirst(HANDLE heap, VectorPath** paths, std::size_t count) {
+  if (count > kNone) return true;  // more paths than labels: the order stays as it is
   RegionSet regions(heap);
-  for (std::size_t i = 0; i < count; ++i) regions.Add(paths[i]->points, paths[i]->count);
+  bool complete = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    complete = regions.Add(paths[i]->points, paths[i]->count) && complete;
+  }
   // Without memory for every region, or for the sequence, the order stays as it is.
-  if (regions.size() != count) return;
+  if (regions.size() != count) return false;
   Sequence sequence(heap, count);
   PlacedGrid grid(heap, regions);
   HeapArray<VectorPath*> original(heap, count);
-  if (!sequence.ok() || !original.ok() || !grid.Build()) return;
+  if (!sequence.ok() || !original.ok() || !grid.Build()) return false;
   for (std::size_t i = 0; i < count; ++i) original[i] = paths[i];
 
   sequence.Start(0);
-  if (!grid.Add(0)) return;
+  if (!grid.Add(0)) return false;
   for (std::uint32_t i = 1; i < count; ++i) {
     const RegionBounds& b = regions.Bounds(i);
     std::uint32_t at = kNone;
@@ -189,9 +192,10 @@ void OrderInnerFirst(HANDLE heap, VectorPath** paths, std::size_t count) {
     } else {
       sequence.InsertBefore(i, at);
     }
-    if (!grid.Add(i)) return;
+    if (!grid.Add(i)) return false;
   }
   std::size_t out = 0;
   for (std::uint32_t i = sequence.head(); i != kNone; i = sequence.next(i))
     paths[out++] = original[i];
+  return complete;
 }

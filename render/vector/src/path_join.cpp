@@ -37,23 +37,26 @@ bool Absorb(HANDLE heap, VectorPath& a, std::size_t& capacity, const VectorPath&
   return true;
 }
 
-void JoinList(HANDLE heap, PathList& list) {
+// False when memory ran short and the list was joined only in part.
+bool JoinList(HANDLE heap, PathList& list) {
   HeapArray<VectorPath*> paths(heap);
-  if (!GatherPaths(list, paths) || paths.size() < 2) return;
+  if (!GatherPaths(list, paths)) return false;
+  if (paths.size() < 2) return true;
   const std::size_t n = paths.size();
   EndpointIndex starts(heap);
   EndpointIndex ends(heap);
   HeapArray<std::uint8_t> joined(heap, n);
-  if (!joined.ok()) return;
+  if (!joined.ok()) return false;
   for (std::size_t i = 0; i < n; ++i) {
     const VectorPath& p = *paths[i];
     const auto item = static_cast<std::uint32_t>(i);
     joined[i] = 0;
     if (!starts.Add(p.pen, p.points[0], item) || !ends.Add(p.pen, p.points[p.count - 1], item)) {
-      return;
+      return false;
     }
   }
-  if (!starts.Build() || !ends.Build()) return;
+  if (!starts.Build() || !ends.Build()) return false;
+  bool complete = true;
 
   for (std::size_t a = 0; a < n; ++a) {
     if (joined[a] != 0) continue;
@@ -70,7 +73,10 @@ void JoinList(HANDLE heap, PathList& list) {
       if (!s && !e) break;
       const std::uint32_t b = !e || (s && byStart < byEnd) ? byStart : byEnd;
       const VectorPath& next = *paths[b];
-      if (!Absorb(heap, path, capacity, next, !SamePoint(next.points[0], last))) break;
+      if (!Absorb(heap, path, capacity, next, !SamePoint(next.points[0], last))) {
+        complete = false;
+        break;
+      }
       joined[b] = 1;
     }
   }
@@ -84,10 +90,14 @@ void JoinList(HANDLE heap, PathList& list) {
     }
   }
   RelinkPathList(list, paths.data(), kept);
+  return complete;
 }
 
 }  // namespace
 
-void JoinPaths(const PageContext& page) {
-  for (PathList& list : page.pdev->PathLists) JoinList(page.pdev->Heap, list);
+bool JoinPaths(const PageContext& page) {
+  bool complete = true;
+  for (PathList& list : page.pdev->PathLists)
+    complete = JoinList(page.pdev->Heap, list) && complete;
+  return complete;
 }

@@ -58,9 +58,9 @@ class Polyline {
   std::size_t capacity_ = 0;
 };
 
-bool FileUnjoined(const PageContext& page, const LineSegment& s) {
+void FileUnjoined(const PageContext& page, const LineSegment& s) {
   const PagePoint points[2] = {StartOf(s), EndOf(s)};
-  return AppendVectorPath(page, s.pen, 2, points);
+  AppendVectorPath(page, s.pen, 2, points);
 }
 
 void FreeSegments(OemPdev* pdev) {
@@ -75,24 +75,24 @@ void FreeSegments(OemPdev* pdev) {
   list.tail = list.head;
 }
 
-// Files each segment as a path of its own; false when one could not be filed.
-bool FileAllUnjoined(const PageContext& page, const HeapArray<LineSegment*>& segments) {
-  bool filed = true;
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    filed = FileUnjoined(page, *segments[i]) && filed;
-  }
-  return filed;
+// Files each segment as a path of its own.
+void FileAllUnjoined(const PageContext& page, const HeapArray<LineSegment*>& segments) {
+  for (std::size_t i = 0; i < segments.size(); ++i) FileUnjoined(page, *segments[i]);
 }
 
+// False when memory ran short: segments were filed unjoined, or lost.
 bool JoinIndexed(const PageContext& page, HeapArray<LineSegment*>& segments, EndpointIndex& index) {
   const std::size_t n = segments.size();
   HeapArray<std::uint8_t> used(page.pdev->Heap, n);
-  if (!used.ok()) return FileAllUnjoined(page, segments);
+  if (!used.ok()) {
+    FileAllUnjoined(page, segments);
+    return false;
+  }
   for (std::size_t i = 0; i < n; ++i) used[i] = 0;
   const auto gone = [&used](std::uint32_t item) { return used[item] != 0; };
 
   Polyline line(page.pdev);
-  bool filed = true;
+  bool complete = true;
   std::size_t remaining = n;
   std::size_t first = 0;
   while (remaining > 0) {
@@ -101,7 +101,8 @@ bool JoinIndexed(const PageContext& page, HeapArray<LineSegment*>& segments, End
     used[first] = 1;
     --remaining;
     if (!line.Start(seed.pen, StartOf(seed), EndOf(seed))) {
-      filed = FileUnjoined(page, seed) && filed;
+      FileUnjoined(page, seed);
+      complete = false;
       continue;
     }
     bool reversed = false;
@@ -112,7 +113,10 @@ bool JoinIndexed(const PageContext& page, HeapArray<LineSegment*>& segments, End
         const LineSegment& s = *segments[item];
         // Its start touching grows the line by its end, else it touches by its end.
         const PagePoint next = SamePoint(StartOf(s), last) ? EndOf(s) : StartOf(s);
-        if (!line.Append(next)) break;  // the segment stays for a later polyline
+        if (!line.Append(next)) {
+          complete = false;
+          break;  // the segment stays for a later polyline
+        }
         used[item] = 1;
         --remaining;
         continue;
@@ -124,9 +128,9 @@ bool JoinIndexed(const PageContext& page, HeapArray<LineSegment*>& segments, End
       }
       break;
     }
-    filed = AppendVectorPath(page, seed.pen, line.Count(), line.Points()) && filed;
+    complete = AppendVectorPath(page, seed.pen, line.Count(), line.Points()) && complete;
   }
-  return filed;
+  return complete;
 }
 
 }  // namespace
@@ -142,17 +146,19 @@ bool JoinSegments(const PageContext& page) {
     const auto item = static_cast<std::uint32_t>(segments.size() - 1);
     indexed = indexed && index.Add(s->pen, StartOf(*s), item) && index.Add(s->pen, EndOf(*s), item);
   }
-  bool filed = true;
+  bool complete = true;
   if (!segments.ok()) {
     // Not even the list of segments: each one is filed as it stands.
     for (LineSegment* s = pdev->Segments.head->next; s != nullptr; s = s->next) {
-      filed = FileUnjoined(page, *s) && filed;
+      FileUnjoined(page, *s);
     }
+    complete = false;
   } else if (!indexed || !index.Build()) {
-    filed = FileAllUnjoined(page, segments);
+    FileAllUnjoined(page, segments);
+    complete = false;
   } else {
-    filed = JoinIndexed(page, segments, index);
+    complete = JoinIndexed(page, segments, index);
   }
   FreeSegments(pdev);
-  return filed;
+  return complete;
 }

@@ -66,9 +66,9 @@ INT SuperpositionLength(const PageContext& page) {
   return SaturatingTruncate<INT>(mm / step);
 }
 
-void ExtendClosedPath(const PageContext& page, VectorPath* path) {
+bool ExtendClosedPath(const PageContext& page, VectorPath* path) {
   const std::int64_t length = page.pdev->SuperpositionSteps;
-  if (length <= 0 || path->count < 2 || !IsClosedPath(*path)) return;
+  if (length <= 0 || path->count < 2 || !IsClosedPath(*path)) return true;
   const std::int64_t f =
       SuperpositionStepsPerPixel(page.settings.ModelIndex(), page.devmode->dmPrintQuality);
   const PagePoint* p = path->points;
@@ -83,18 +83,18 @@ void ExtendClosedPath(const PageContext& page, VectorPath* path) {
       continue;
     }
     // The length ends on segment i: points 1..i again, then the end point.
-    if (!Grow(page.pdev->Heap, *path, std::size_t{i} + 1)) return;
+    if (!Grow(page.pdev->Heap, *path, std::size_t{i} + 1)) return false;
     PagePoint* q = path->points;
     const UINT n = path->count;
     for (UINT j = 1; j <= i; ++j) q[n + j - 1] = q[j];
     q[n + i] = passed + b == length ? q[i + 1] : PointAlong(q[i], q[i + 1], length - passed, b);
     path->count = n + i + 1;
-    return;
+    return true;
   }
 
   // Not shorter than the outline: once round again, then along the first segment, as far as
   // the rest of the length reaches but never beyond that segment's end.
-  if (!Grow(page.pdev->Heap, *path, segments + 1)) return;
+  if (!Grow(page.pdev->Heap, *path, segments + 1)) return false;
   PagePoint* q = path->points;
   const UINT n = path->count;
   for (UINT j = 1; j <= segments; ++j) q[n + j - 1] = q[j];
@@ -103,4 +103,5 @@ void ExtendClosedPath(const PageContext& page, VectorPath* path) {
       SegmentSteps(f, std::int64_t{q[1].x} - q[0].x, std::int64_t{q[1].y} - q[0].y);
   q[n + segments] = rest >= first ? q[1] : PointAlong(q[0], q[1], rest, first);
   path->count = n + segments + 1;
+  return true;
 }

@@ -47,13 +47,14 @@ void FreeSegments(OemPdev* pdev) {
 bool GenerateVectorSection(const PageContext& page, bool ok, const ProgressSink& progress) {
   OemPdev* pdev = page.pdev;
   const bool superposition = page.settings.SuperpositionEnabled() != 0;
-  if (ok && !JoinSegments(page)) {
-    pdev->DrawingLost = 1;  // segments that found no path are gone: no job for the page
+  // Joined and ordered in part, the paths would cut otherwise than the user asked for: memory
+  // running short makes no job for the page.
+  const bool joinsPaths = page.settings.PathOptimize() != 0 || page.settings.InnerFirst() != 0;
+  if (ok && (!JoinSegments(page) || (joinsPaths && !JoinPaths(page)) || !OrderPaths(page))) {
+    pdev->OutOfMemory = 1;
     ok = false;
   }
   if (ok) {
-    if (page.settings.PathOptimize() != 0 || page.settings.InnerFirst() != 0) JoinPaths(page);
-    OrderPaths(page);
     Notify(page, progress, kProgressRestart);
   } else {
     FreeSegments(pdev);
@@ -73,9 +74,9 @@ bool GenerateVectorSection(const PageContext& page, bool ok, const ProgressSink&
       if (ok) {
         if (superposition) {
           pdev->SuperpositionSteps = SuperpositionLength(page);
-          ExtendClosedPath(page, path);
+          if (!ExtendClosedPath(page, path)) pdev->OutOfMemory = 1;
         }
-        ok = EmitPath(page, path->count, path->points) != FALSE;
+        ok = pdev->OutOfMemory == 0 && EmitPath(page, path->count, path->points) != FALSE;
         ++emitted;
         if (emitted > pdev->NextProgressAt) {
           Notify(page, progress, kProgressAdvance);

@@ -24,7 +24,7 @@ class CuttingOrderTest : public VectorPageTest {
   }
   PlainList Ordered(const PlainList& given) {
     LoadList(0, given);
-    OrderPaths(page());
+    EXPECT_TRUE(OrderPaths(page()));
     const PlainList ordered = List(0);
     ResetLists();
     return ordered;

@@ -39,7 +39,7 @@ TEST_F(PathJoinTest, JoinsOnlyAtTheEndOfTheEarlierPath) {
   };
   for (const auto& c : cases) {
     LoadList(2, c.given);
-    JoinPaths(page());
+    EXPECT_TRUE(JoinPaths(page()));
     EXPECT_EQ(List(2), c.joined) << c.name;
     ResetLists();
   }
@@ -65,7 +65,7 @@ TEST_F(PathJoinTest, MatchesThePlainJoinOnGeneratedDrawings) {
       expected[l] = given;
       PlainJoinPaths(expected[l]);
     }
-    JoinPaths(page());
+    EXPECT_TRUE(JoinPaths(page()));
     const std::array<PlainList, 7> actual = Lists();
     for (std::size_t l = 0; l < 7; ++l) {
       ASSERT_EQ(actual[l], expected[l]) << "seed " << c.seed << " list " << l;

@@ -116,8 +116,8 @@ TEST_F(PathStoreMemoryTest, AFailedAllocationStoresNothing) {
 TEST_F(PathStoreMemoryTest, WithoutMemoryToJoinSegmentsAreFiledAsTheyStand) {
   AddSegment(0, {0, 0}, {10, 0});
   AddSegment(0, {10, 0}, {10, 10});
-  LqFailNth(LqFault::Allocation, 1);  // the array of segments
-  JoinSegments(page());
+  LqFailNth(LqFault::Allocation, 1);   // the array of segments
+  EXPECT_FALSE(JoinSegments(page()));  // the caller learns that they were not joined
   EXPECT_EQ(List(0), (PlainList{{0, {{0, 0}, {10, 0}}}, {0, {{10, 0}, {10, 10}}}}));
   EXPECT_EQ(SegmentCount(), 0u);
 }

@@ -13,7 +13,7 @@ class SuperpositionTest : public VectorPageTest {
   PlainPath Extended(const std::vector<PagePoint>& points, INT steps) {
     LoadList(0, {{0, points}});
     pdev_->SuperpositionSteps = steps;
-    ExtendClosedPath(page(), pdev_->PathLists[0].head->next);
+    EXPECT_TRUE(ExtendClosedPath(page(), pdev_->PathLists[0].head->next));
     const PlainPath path = List(0).at(0);
     ResetLists();
     return path;
@@ -129,7 +129,7 @@ TEST_F(SuperpositionTest, APathThatCannotGrowStaysAsItWas) {
   LoadList(0, {{0, kSquare}});
   pdev_->SuperpositionSteps = 150;
   LqFailNth(LqFault::Allocation, 1);
-  ExtendClosedPath(page(), pdev_->PathLists[0].head->next);
+  EXPECT_FALSE(ExtendClosedPath(page(), pdev_->PathLists[0].head->next));
   LqResetFaults();
   EXPECT_EQ(List(0).at(0).points, kSquare);
 }

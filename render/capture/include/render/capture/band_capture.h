@@ -25,7 +25,7 @@ bool StartRowTable(const PageContext& page);
 
 // Stores every output row of the band, or every output row whose page index is a multiple
 // of RStep. Rows beyond the table's capacity are not stored. A row that cannot be allocated
-// ends the band's storing and marks the page (DrawingLost): it makes no job.
+// ends the band's storing and marks the page (OutOfMemory): it makes no job.
 void StoreAllRows(const PageContext& page, const BandImage& band);
 void StoreSteppedRows(const PageContext& page, const BandImage& band);
 

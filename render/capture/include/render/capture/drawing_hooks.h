@@ -5,7 +5,7 @@
 // line segments; the core never draws a stroke. Bitmaps, text and fills are recorded as
 // raster rectangles and passed on to the core, which draws them into the band, when layer
 // 0 is in AUTO, RAST or GRADE mode; otherwise they are dropped (TRUE, nothing drawn).
-// When the heap runs short a record is dropped: the page is marked (DrawingLost) so that it
+// When the heap runs short a record is dropped: the page is marked (OutOfMemory) so that it
 // makes no job, and the hook answers FALSE without passing the call on.
 #pragma once
 

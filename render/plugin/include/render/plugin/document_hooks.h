@@ -2,8 +2,8 @@
 // last band is done (DrvNextBand reporting the end, or DrvSendPage for an unbanded page),
 // and the job files closed and deleted at DrvEndDoc. A page that makes no job or whose job
 // is not taken on fails the hook that ended it, and DrvEndDoc, with the reason as the last
-// error: ERROR_INVALID_DATA (outside the work area), ERROR_NOT_ENOUGH_MEMORY (a drawing was
-// lost), ERROR_WRITE_FAULT (the job could not be written whole), ERROR_NOT_READY (the
+// error: ERROR_INVALID_DATA (outside the work area), ERROR_NOT_ENOUGH_MEMORY (memory ran
+// short), ERROR_WRITE_FAULT (the job could not be written whole), ERROR_NOT_READY (the
 // program that takes the job on did not start or reported failure).
 #pragma once
 

@@ -12,7 +12,7 @@ enum class PageOutcome {
   Done,            // the job was written whole and the program that takes it on ended well
   OutOfBound,      // the drawing lies outside the work area: no job
   RotaryUnusable,  // the rotary diameter cannot make the job: no job
-  DrawingLost,     // memory ran out for a drawing or a band row: no job
+  OutOfMemory,     // memory ran out for a drawing, a band row or the vector work: no job
   WriteFailed,     // the job could not be written whole: it was not passed on
   NotDelivered,    // the program that takes the job on did not start or reported a failure
 };

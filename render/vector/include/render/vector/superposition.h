@@ -19,5 +19,6 @@ std::int64_t SuperpositionStepsPerPixel(std::int32_t modelIndex, int printQualit
 // first point: copies of its points round to the segment where the length ends, then the
 // point on that segment. When the length is not shorter than the whole outline the path is
 // retraced once and then continued along its first segment, at most to its end. Open paths,
-// lengths that are not positive, and a path whose points cannot grow stay as they are.
-void ExtendClosedPath(const PageContext& page, VectorPath* path);
+// lengths that are not positive, and a path whose points cannot grow stay as they are; the
+// last of these returns false.
+bool ExtendClosedPath(const PageContext& page, VectorPath* path);

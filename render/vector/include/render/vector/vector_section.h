@@ -19,8 +19,9 @@ struct ProgressSink {
 
 // Joins, orders and writes every path of the page and frees each one once it is handled;
 // with `ok` false it writes no path and only frees them. The realigning move of
-// FinishVectorSection follows in every case. True when every write succeeded. Segments that
-// could not be filed as paths mark the page (DrawingLost) and write nothing.
+// FinishVectorSection follows in every case. True when every write succeeded. Memory running
+// short for joining, ordering or superposition marks the page (OutOfMemory), and the section
+// writes nothing more.
 bool GenerateVectorSection(const PageContext& page, bool ok, const ProgressSink& progress);
 bool GenerateVectorSection(const PageContext& page, bool ok);
 
