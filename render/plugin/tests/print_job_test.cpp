@@ -334,7 +334,7 @@ TEST_F(PrintTest, WriteFailureInTheRasterSectionSuppressesTheClosingCommandsAndT
 
   LqFailNth(LqFault::FileWrite, writes - 1);  // the raster section's last write
   ASSERT_FALSE(Print(kMixedPage, fields));
-  EXPECT_EQ(error_, "page 1: its job could not be written whole and was not passed on");
+  EXPECT_EQ(error_, "page 1: its job could not be made whole and was not passed on");
   EXPECT_TRUE(Launches().empty());
   EXPECT_FALSE(JobFilesLeft());
 }
@@ -406,11 +406,11 @@ TEST_F(PrintTest, EveryFailedAllocationOrWriteGivesTheRightJobOrFailsWithNothing
       "stroke blue M 10,10 300,10 300,100 Z\n"
       "stroke red M 400,400 500,400 M 520,420 600,400 650,480\n"
       "line green 5,5 90,300\nline green 90,300 200,300\nline green 20,500 20,600\n"
-      "fill black M 50,150 250,150 250,250 50,250 Z\n"
-      "text 50,300 24 \"Hi\"\n";
+      "fill black M 50,150 250,150 250,154 50,154 Z\n"  // few rows: each is an allocation
+      "text 50,300 6 \"Hi\"\n";
   const std::vector<std::pair<std::string, std::string>> fields = {
       {"Layer0.Mode", "0"}, {"HomeAfterWork", "1"}, {"InnerFirst", "1"}, {"PathOptimize", "1"}};
-  for (LqFault kind : {LqFault::FileWrite}) {
+  for (LqFault kind : {LqFault::Allocation, LqFault::FileWrite}) {
     LqResetFaults();
     ASSERT_TRUE(Print(document, fields)) << error_;
     const std::string right = JobBytes();
