@@ -56,11 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)FieldLimitText(field, record.view().ModelIndex());
     (void)CheckSettingsField(record.view(), field, FormatSettingsField(record.view(), field));
   }
+  // A value that was taken reads back as a value the same checks take.
   const SettingsField& chosen = fields[pick % fields.size()];
   if (SetSettingsField(record.view(), chosen, typed) == FieldError::None &&
-      FormatSettingsField(record.view(), chosen).empty() && !typed.empty() &&
-      chosen.kind != FieldKind::Text16 && chosen.kind != FieldKind::Text8) {
-    __builtin_trap();  // a number that was taken reads back as nothing
+      CheckSettingsField(record.view(), chosen, FormatSettingsField(record.view(), chosen)) !=
+          FieldError::None) {
+    __builtin_trap();
   }
   return 0;
 }
