@@ -1,8 +1,6 @@
 // The firmware's side of the mailbox under any sequence of sector reads and writes a host
 // could make: commands in the command slot, blocks in the data slot, reads of the status
 // slot and of sectors around them. It must answer, keep what it received and never crash.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,15 +9,9 @@
 
 namespace {
 
-// Stored files are looked up in the drive's root: an empty folder of our own.
-const std::string& RootFolder() {
-  static const std::string root = [] {
-    char pattern[] = "/tmp/lq-mailbox-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/nonexistent");
-  }();
-  return root;
-}
+// Stored files are looked up in the drive's root; a folder that does not exist holds none,
+// and nothing is left behind.
+constexpr char kRootFolder[] = "/nonexistent/lq-mailbox-fuzz";
 
 struct Input {
   const std::uint8_t* data;
@@ -35,7 +27,7 @@ struct Input {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FirmwareConfig config;
-  config.rootPath = RootFolder();
+  config.rootPath = kRootFolder;
   Input in{data, size};
   config.windowBlocks = static_cast<std::uint8_t>(1 + in.Byte() % 16);
   MachineFirmware firmware(config);
