@@ -56,6 +56,9 @@ class RunningWindow {
     });
     EXPECT_TRUE(Eventually([this] { return Find() != nullptr; }));
     window_ = Find();
+    // The window is listed as soon as it is made, before its controls and WM_INITDIALOG;
+    // a sent message is taken only by the modal loop, so its answer means the window is set.
+    SendMessageW(window_, WM_NULL, 0, 0);
   }
   ~RunningWindow() {
     if (!done_) LqPressKey(window_, VK_RETURN);
