@@ -180,9 +180,12 @@ BOOL LqPressKey(HWND window, UINT virtualKey, UINT modifiers) {
   if (!IsWindow(window)) return FALSE;
   bool ok = Modifiers(window, modifiers, WM_KEYDOWN);
   ok = Key(window, WM_KEYDOWN, virtualKey) && ok;
-  // The key may have closed the window; what is left of the press goes nowhere then.
-  if (IsWindow(window)) ok = Key(window, WM_KEYUP, virtualKey) && ok;
-  if (IsWindow(window)) ok = Modifiers(window, modifiers, WM_KEYUP) && ok;
+  // The key may have closed the window, also while the rest of the press is on its way;
+  // what is left of the press goes nowhere then.
+  if (IsWindow(window)) ok = (Key(window, WM_KEYUP, virtualKey) || !IsWindow(window)) && ok;
+  if (IsWindow(window)) {
+    ok = (Modifiers(window, modifiers, WM_KEYUP) || !IsWindow(window)) && ok;
+  }
   return ok ? TRUE : FALSE;
 }
 
