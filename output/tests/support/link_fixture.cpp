@@ -111,7 +111,10 @@ bool Eventually(const std::function<bool()>& condition, int seconds) {
 
 void LinkTest::SetUp() {
   TempPrefixTest::SetUp();
-  WriteText("setup.conf", "time_scale=0.01\nlanguage=0x0409\n");
+  // Protocol waits shrink twenty-fold, no further: the handshake's 2 s of polling and the
+  // second a window's progress report has to be read in must stay well above the scheduling
+  // delays of a loaded machine running sanitizer builds.
+  WriteText("setup.conf", "time_scale=0.05\nlanguage=0x0409\n");
   manager_ = std::make_unique<CUsbDevManager>();
   window_ = std::make_unique<ReportWindow>();
 }
