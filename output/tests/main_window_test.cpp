@@ -12,6 +12,7 @@
 #include "border_settings.h"
 #include "platform/button.h"
 #include "platform/combobox.h"
+#include "platform/device_change.h"
 #include "platform/file.h"
 #include "platform/folder.h"
 #include "platform/input.h"
@@ -285,6 +286,118 @@ TEST_F(MainWindowTest, BorderSettingsPenGroupAndProfile) {
   EXPECT_EQ(window.Text(kBorderMaxSpeed), u"750");
   EXPECT_EQ(SendMessageW(window.Item(kBorderQuality), CB_GETCURSEL, 0, 0), -1);
   EXPECT_EQ(window.Text(kBorderPower), u"10");
+}
+
+FirmwareConfig Silent(BYTE id) {
+  FirmwareConfig config = Id(id);
+  config.misbehave.silentFromCommit = 2;  // the job hangs at its second window
+  return config;
+}
+
+TEST_F(MainWindowTest, CancelStopsEveryTickedTransferAndLeavesNoJob) {
+  WriteJob(MakeJob(20000));
+  MachineFirmware& first = AddMachine('e', Silent(1));
+  MachineFirmware& second = AddMachine('f', Silent(2));
+  ASSERT_EQ(Scan(), 2);
+  RunningWindow window(*manager_, slots_);
+  ASSERT_TRUE(window.ClickRow(0, true));
+  ASSERT_TRUE(window.ClickRow(1, true));
+  ASSERT_TRUE(LqClick(window.Item(kSendButton)));
+  ASSERT_TRUE(Eventually([&] { return window.Visible(kCancelButton); }));
+  EXPECT_FALSE(window.Visible(kUnplugButton));
+  // Unplug is out of reach while it runs; Cancel asks first.
+  answer_ = IDNO;
+  ASSERT_TRUE(LqClick(window.Item(kCancelButton)));
+  EXPECT_EQ(Boxes().back(), u"Data transfering, Cancel now?");
+  EXPECT_TRUE(Device(1).busy);
+  answer_ = IDYES;
+  ASSERT_TRUE(LqClick(window.Item(kCancelButton)));
+  ASSERT_TRUE(Eventually([&] { return !Device(1).busy && !Device(2).busy; }));
+  ASSERT_TRUE(Eventually([&] { return window.Text(kProgressBox) == u"Canceled."; }));
+  for (MachineFirmware* machine : {&first, &second}) {
+    ASSERT_FALSE(machine->Jobs().empty());
+    EXPECT_NE(machine->Jobs().back().end, JobEnd::Complete);
+  }
+  EXPECT_TRUE(window.Visible(kUnplugButton));
+}
+
+TEST_F(MainWindowTest, ClosingDuringATransferAsksAndStopsIt) {
+  WriteJob(MakeJob(20000));
+  MachineFirmware& firmware = AddMachine('e', Silent(1));
+  ASSERT_EQ(Scan(), 1);
+  RunningWindow window(*manager_, slots_);
+  ASSERT_TRUE(window.ClickRow(0, true));
+  ASSERT_TRUE(LqClick(window.Item(kSendButton)));
+  ASSERT_TRUE(Eventually([&] { return window.Visible(kCancelButton); }));
+  answer_ = IDNO;
+  ASSERT_TRUE(LqPressKey(window.Handle(), VK_ESCAPE));
+  EXPECT_EQ(Boxes().back(), u"Data transfering, Cancel now?");
+  EXPECT_FALSE(window.Done());
+  answer_ = IDYES;
+  ASSERT_TRUE(LqClick(window.Item(IDOK)));
+  window.Join();
+  EXPECT_FALSE(Device(1).busy);
+  EXPECT_NE(firmware.Jobs().back().end, JobEnd::Complete);
+}
+
+TEST_F(MainWindowTest, UnplugEjectsTheTickedMachinesAndTheListFollows) {
+  WriteJob(MakeJob(500));
+  AddMachine('e', Id(1));
+  AddMachine('f', Id(2));
+  ASSERT_EQ(Scan(), 2);
+  RunningWindow window(*manager_, slots_);
+  ASSERT_TRUE(LqClick(window.Item(kUnplugButton)));
+  EXPECT_EQ(Boxes().back(), u"Please choose a device!");
+  ASSERT_TRUE(window.ClickRow(1, true));
+  answer_ = IDNO;
+  ASSERT_TRUE(LqClick(window.Item(kUnplugButton)));
+  EXPECT_EQ(Boxes().back(), u"Unplug selected devices?");
+  EXPECT_EQ(window.Rows(), 2);
+  answer_ = IDYES;
+  ASSERT_TRUE(LqClick(window.Item(kUnplugButton)));
+  ASSERT_TRUE(Eventually([&] { return window.Rows() == 1; }));
+  WCHAR text[16];
+  LVITEMW item{LVIF_TEXT, 0, 0, 0, 0, text, 16, 0, 0, 0};
+  SendMessageW(window.Item(kDeviceList), LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(std::u16string(text), u"001");
+}
+
+TEST_F(MainWindowTest, ARowsTipShowsEveryColumnByTitle) {
+  WriteJob(MakeJob(500));
+  AddMachine('e', Id(7));
+  ASSERT_EQ(Scan(), 1);
+  RunningWindow window(*manager_, slots_);
+  const HWND list = window.Item(kDeviceList);
+  RECT row{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  RECT windowRect{};
+  RECT listRect{};
+  GetWindowRect(window.Handle(), &windowRect);
+  GetWindowRect(list, &listRect);
+  ASSERT_TRUE(LqMoveMouse(window.Handle(), {listRect.left - windowRect.left + 60,
+                                            listRect.top - windowRect.top + row.top + 3}));
+  std::u16string tip;
+  LqWalkWindows(nullptr, [&](const LqWindowState& state) {
+    if (state.windowClass == u"tooltips_class32" && state.visible) tip = state.text;
+  });
+  EXPECT_EQ(tip, u"ID: 007\nFlag:  \nVersion: 2.9.2\nKernel Version: K1.03");
+}
+
+TEST_F(MainWindowTest, TheListFollowsMachinesComingAndGoing) {
+  WriteJob(MakeJob(500));
+  AddMachine('e', Id(1));
+  ASSERT_EQ(Scan(), 1);
+  RunningWindow window(*manager_, slots_);
+  ASSERT_EQ(window.Rows(), 1);
+  AddMachine('g', Id(3));
+  LqBroadcastVolumeChange(DBT_DEVICEARRIVAL, 1u << ('g' - 'a'));
+  ASSERT_TRUE(Eventually([&] { return window.Rows() == 2; }));
+  LqBroadcastVolumeChange(DBT_DEVICEREMOVECOMPLETE, 1u << ('e' - 'a'));
+  ASSERT_TRUE(Eventually([&] { return window.Rows() == 1; }));
+  WCHAR text[16];
+  LVITEMW item{LVIF_TEXT, 0, 0, 0, 0, text, 16, 0, 0, 0};
+  SendMessageW(window.Item(kDeviceList), LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(std::u16string(text), u"003");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The device list, the file list and the rules that enable, show and hide the controls.
 #include <algorithm>
 
+#include "device_tips.h"
 #include "link/output_texts.h"
 #include "link/stored_path.h"
 #include "link/vep_file.h"
@@ -36,6 +37,7 @@ void COutputDlg::InsertColumns() {
   // Grid lines, tick boxes and whole-row selection, as the device list shows them.
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+  InstallDeviceTips(list);
   const struct {
     UINT title;
     int width;
