@@ -20,6 +20,7 @@
 #include "platform/listbox.h"
 #include "platform/listview.h"
 #include "platform/menu.h"
+#include "platform/mfc.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
 #include "platform/window_tree.h"
@@ -62,7 +63,7 @@ class RunningWindow {
     SendMessageW(window_, WM_NULL, 0, 0);
   }
   ~RunningWindow() {
-    if (!done_) LqPressKey(window_, VK_RETURN);
+    if (!done_) LqClick(GetDlgItem(window_, IDOK));
     if (thread_.joinable()) thread_.join();
   }
   HWND Handle() const { return window_; }
@@ -305,6 +306,9 @@ TEST_F(MainWindowTest, CancelStopsEveryTickedTransferAndLeavesNoJob) {
   ASSERT_TRUE(LqClick(window.Item(kSendButton)));
   ASSERT_TRUE(Eventually([&] { return window.Visible(kCancelButton); }));
   EXPECT_FALSE(window.Visible(kUnplugButton));
+  ASSERT_TRUE(Eventually([&] {
+    return Device(1).busy && Device(2).busy && !first.Jobs().empty() && !second.Jobs().empty();
+  }));
   // Unplug is out of reach while it runs; Cancel asks first.
   answer_ = IDNO;
   ASSERT_TRUE(LqClick(window.Item(kCancelButton)));
@@ -329,6 +333,7 @@ TEST_F(MainWindowTest, ClosingDuringATransferAsksAndStopsIt) {
   ASSERT_TRUE(window.ClickRow(0, true));
   ASSERT_TRUE(LqClick(window.Item(kSendButton)));
   ASSERT_TRUE(Eventually([&] { return window.Visible(kCancelButton); }));
+  ASSERT_TRUE(Eventually([&] { return Device(1).busy && !firmware.Jobs().empty(); }));
   answer_ = IDNO;
   ASSERT_TRUE(LqPressKey(window.Handle(), VK_ESCAPE));
   EXPECT_EQ(Boxes().back(), u"Data transfering, Cancel now?");
@@ -398,6 +403,93 @@ TEST_F(MainWindowTest, TheListFollowsMachinesComingAndGoing) {
   LVITEMW item{LVIF_TEXT, 0, 0, 0, 0, text, 16, 0, 0, 0};
   SendMessageW(window.Item(kDeviceList), LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
   EXPECT_EQ(std::u16string(text), u"003");
+}
+
+TEST_F(MainWindowTest, SaveAsFileStoresTheJobOrSaysTheMachineIsFull) {
+  const std::string job = MakeJob(800);
+  WriteJob(job);
+  AddMachine('e', Id(1));
+  DriveOptions small;
+  small.freeBytes = 700;
+  AddMachine('f', Id(2), small);
+  ASSERT_EQ(Scan(), 2);
+  RunningWindow window(*manager_, slots_);
+  ASSERT_TRUE(window.ClickRow(0, true));
+  ASSERT_TRUE(window.ClickRow(1, true));
+  ASSERT_TRUE(LqClick(window.Item(kFileNameBox)));
+  ASSERT_TRUE(LqTypeText(window.Handle(), u"JOB.TXT"));
+  // The button is hidden; its command comes as the button would send it.
+  SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(kSaveButton, BN_CLICKED), 0);
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{
+                         u"Device 002 has no enough space to save file\u3002\nPlease delete some "
+                         u"useless files and try again!"}));
+  ASSERT_TRUE(Eventually([&] { return StoredExists(u"E:\\LORQUEN\\JOB.TXT") && !Device(1).busy; }));
+  CFile stored;
+  ASSERT_TRUE(stored.Open(u"E:\\LORQUEN\\JOB.TXT", CFile::modeRead));
+  std::string bytes(static_cast<std::size_t>(stored.GetLength()), '\0');
+  bytes.resize(stored.Read(bytes.data(), static_cast<UINT>(bytes.size())));
+  EXPECT_EQ(bytes, job + std::string(100, '*'));
+  EXPECT_FALSE(StoredExists(u"F:\\LORQUEN\\JOB.TXT"));
+}
+
+TEST_F(MainWindowTest, BorderModeSendsTheComposedBorderJobAndKeepsTheSettings) {
+  WriteJob(MakeJob(500));
+  WriteText("drive_c/WINDOWS/system32/lqborderheadertempfile", "POS1,2,3,4,0;CUT;");
+  WriteText("drive_c/WINDOWS/system32/lqbordertempfile", "PU0,0;PD10,0;OV;");
+  MachineFirmware& firmware = AddMachine('e', Id(1));
+  ASSERT_EQ(Scan(), 1);
+  {
+    RunningWindow window(*manager_, slots_);
+    // The boxes start from the empty profile, each on its list entry.
+    EXPECT_EQ(window.Text(kBorderPower), u"0");
+    EXPECT_EQ(window.Text(kBorderQuality), u"3");
+    EXPECT_EQ(window.Text(kBorderMinSpeed), u"60");
+    EXPECT_EQ(window.Text(kBorderMaxSpeed), u"800");
+    EXPECT_FALSE(window.Enabled(kBorderPower));
+    ASSERT_TRUE(LqClick(window.Item(kModeBorder)));
+    EXPECT_TRUE(window.Enabled(kBorderPower));
+    EXPECT_FALSE(window.Enabled(kFileNameBox));
+    // Into the field, its text selected, typed over.
+    ASSERT_TRUE(LqClick(GetDlgItem(window.Item(kBorderMaxSpeed), 1001)));
+    ASSERT_TRUE(LqPressKey(window.Handle(), VK_HOME));
+    ASSERT_TRUE(LqPressKey(window.Handle(), VK_END, LQ_SHIFT));
+    ASSERT_TRUE(LqTypeText(window.Handle(), u"4000"));
+    ASSERT_TRUE(window.ClickRow(0, true));
+    ASSERT_TRUE(LqClick(window.Item(kSendButton)));
+    ASSERT_TRUE(Eventually([&] {
+      const auto jobs = firmware.Jobs();
+      return !jobs.empty() && jobs.back().kind == ReceivedKind::Border &&
+             jobs.back().end == JobEnd::Complete;
+    }));
+    const auto bytes = JobCommandBytes(firmware.Jobs().back());
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("CNP;CA1250;CMV10;PZ3;VS4000;PW0,1;SP1;"), std::string::npos) << text;
+    EXPECT_NE(text.find("PD10,0;OV;"), std::string::npos) << text;
+    ASSERT_TRUE(Eventually([&] { return !Device(1).busy; }));
+  }
+  // The typed value is kept and shown as typed text at the next start.
+  EXPECT_EQ(LoadBorderSettings().maxSpeed, 4000);
+}
+
+TEST_F(MainWindowTest, AboutOpensFromTheSystemMenuAndCloses) {
+  ASSERT_EQ(Scan(), 0);
+  RunningWindow window(*manager_, slots_);
+  std::thread choose([&] { LqChooseSystemMenuItem(window.Handle(), kAboutCommand); });
+  HWND about = nullptr;
+  ASSERT_TRUE(Eventually([&] {
+    LqWalkWindows(nullptr, [&](const LqWindowState& state) {
+      if (state.depth == 0 && state.text == u"About Output") about = state.window;
+    });
+    return about != nullptr;
+  }));
+  EXPECT_FALSE(IsWindowEnabled(window.Handle()));
+  WCHAR text[64];
+  GetDlgItemTextW(about, 1034, text, 64);
+  EXPECT_EQ(std::u16string(text), u"Version: 2.9.2");
+  ASSERT_TRUE(LqClick(GetDlgItem(about, IDOK)));
+  choose.join();
+  EXPECT_FALSE(IsWindow(about));
+  EXPECT_TRUE(IsWindowEnabled(window.Handle()));
 }
 
 }  // namespace
