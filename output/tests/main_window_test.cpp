@@ -100,7 +100,9 @@ class RunningWindow {
   static HWND Find() {
     HWND found = nullptr;
     LqWalkWindows(nullptr, [&](const LqWindowState& state) {
-      if (state.depth == 0 && state.windowClass == u"#32770" && state.text == u"Output") {
+      // Shown once its start is over, with its texts in the system language.
+      if (state.depth == 0 && state.windowClass == u"#32770" && state.text == u"Output" &&
+          state.visible) {
         found = state.window;
       }
     });
@@ -190,8 +192,8 @@ TEST_F(MainWindowTest, TickedMachinesGetTheJobByteForByte) {
   // The current machine (the last ticked) shows its final text; the transfer is over.
   ASSERT_TRUE(
       Eventually([&] { return window.Text(kProgressBox) == u"Device 2 finished sending data."; }));
-  EXPECT_TRUE(window.Visible(kUnplugButton));
-  EXPECT_FALSE(window.Visible(kCancelButton));
+  EXPECT_TRUE(
+      Eventually([&] { return window.Visible(kUnplugButton) && !window.Visible(kCancelButton); }));
 }
 
 TEST_F(MainWindowTest, StoredFilesAreListedRunAndDeleted) {
@@ -289,23 +291,22 @@ TEST_F(MainWindowTest, BorderSettingsPenGroupAndProfile) {
   EXPECT_EQ(window.Text(kBorderPower), u"10");
 }
 
-FirmwareConfig Silent(BYTE id) {
-  FirmwareConfig config = Id(id);
-  config.misbehave.silentFromCommit = 2;  // the job hangs at its second window
-  return config;
-}
+// A job long enough to be stopped in the middle: hundreds of windows, each followed by the
+// worker's pause.
+constexpr std::size_t kLongJob = 400000;
 
 TEST_F(MainWindowTest, CancelStopsEveryTickedTransferAndLeavesNoJob) {
-  WriteJob(MakeJob(20000));
-  MachineFirmware& first = AddMachine('e', Silent(1));
-  MachineFirmware& second = AddMachine('f', Silent(2));
+  WriteJob(MakeJob(kLongJob));
+  MachineFirmware& first = AddMachine('e', Id(1));
+  MachineFirmware& second = AddMachine('f', Id(2));
   ASSERT_EQ(Scan(), 2);
   RunningWindow window(*manager_, slots_);
   ASSERT_TRUE(window.ClickRow(0, true));
   ASSERT_TRUE(window.ClickRow(1, true));
   ASSERT_TRUE(LqClick(window.Item(kSendButton)));
-  ASSERT_TRUE(Eventually([&] { return window.Visible(kCancelButton); }));
-  EXPECT_FALSE(window.Visible(kUnplugButton));
+  // Cancel takes Unplug's place while the transfer runs.
+  ASSERT_TRUE(
+      Eventually([&] { return window.Visible(kCancelButton) && !window.Visible(kUnplugButton); }));
   ASSERT_TRUE(Eventually([&] {
     return Device(1).busy && Device(2).busy && !first.Jobs().empty() && !second.Jobs().empty();
   }));
@@ -322,12 +323,12 @@ TEST_F(MainWindowTest, CancelStopsEveryTickedTransferAndLeavesNoJob) {
     ASSERT_FALSE(machine->Jobs().empty());
     EXPECT_NE(machine->Jobs().back().end, JobEnd::Complete);
   }
-  EXPECT_TRUE(window.Visible(kUnplugButton));
+  EXPECT_TRUE(Eventually([&] { return window.Visible(kUnplugButton); }));
 }
 
 TEST_F(MainWindowTest, ClosingDuringATransferAsksAndStopsIt) {
-  WriteJob(MakeJob(20000));
-  MachineFirmware& firmware = AddMachine('e', Silent(1));
+  WriteJob(MakeJob(kLongJob));
+  MachineFirmware& firmware = AddMachine('e', Id(1));
   ASSERT_EQ(Scan(), 1);
   RunningWindow window(*manager_, slots_);
   ASSERT_TRUE(window.ClickRow(0, true));
@@ -461,7 +462,8 @@ TEST_F(MainWindowTest, BorderModeSendsTheComposedBorderJobAndKeepsTheSettings) {
       return !jobs.empty() && jobs.back().kind == ReceivedKind::Border &&
              jobs.back().end == JobEnd::Complete;
     }));
-    const auto bytes = JobCommandBytes(firmware.Jobs().back());
+    const std::vector<ReceivedJob> jobs = firmware.Jobs();
+    const auto bytes = JobCommandBytes(jobs.back());
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("CNP;CA1250;CMV10;PZ3;VS4000;PW0,1;SP1;"), std::string::npos) << text;
     EXPECT_NE(text.find("PD10,0;OV;"), std::string::npos) << text;
@@ -478,7 +480,7 @@ TEST_F(MainWindowTest, AboutOpensFromTheSystemMenuAndCloses) {
   HWND about = nullptr;
   ASSERT_TRUE(Eventually([&] {
     LqWalkWindows(nullptr, [&](const LqWindowState& state) {
-      if (state.depth == 0 && state.text == u"About Output") about = state.window;
+      if (state.depth == 0 && state.text == u"About Output" && state.visible) about = state.window;
     });
     return about != nullptr;
   }));
