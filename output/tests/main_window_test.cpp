@@ -490,8 +490,7 @@ TEST_F(MainWindowTest, AboutOpensFromTheSystemMenuAndCloses) {
   EXPECT_EQ(std::u16string(text), u"Version: 2.9.2");
   ASSERT_TRUE(LqClick(GetDlgItem(about, IDOK)));
   choose.join();
-  EXPECT_FALSE(IsWindow(about));
-  EXPECT_TRUE(IsWindowEnabled(window.Handle()));
+  EXPECT_TRUE(Eventually([&] { return !IsWindow(about) && IsWindowEnabled(window.Handle()); }));
 }
 
 }  // namespace
