@@ -75,23 +75,24 @@ bool PageDeliveries::DeliveredEverywhere() const {
   return true;
 }
 
-void SayUndelivered(const PageDelivery& delivery) {
+std::vector<std::string> UndeliveredReasons(const PageDelivery& delivery) {
   const std::string page = "page " + std::to_string(delivery.page);
   if (!delivery.report) {
-    std::fprintf(stderr,
-                 "lqprint: %s: the output program's delivery report is damaged (%s); where the "
-                 "job went is not known\n",
-                 page.c_str(), delivery.damage.c_str());
-    return;
+    return {page + ": the output program's delivery report is damaged (" + delivery.damage +
+            "); where the job went is not known"};
   }
+  std::vector<std::string> reasons;
   const DeliveryReport& report = *delivery.report;
   for (const DeliveredMachine& machine : report.machines) {
     if (machine.outcome == DeliveredMachine::Outcome::Stored) continue;
-    std::fprintf(stderr, "lqprint: %s was not stored on %s: %s\n", page.c_str(),
-                 MachineName(machine).c_str(), machine.detail.c_str());
+    reasons.push_back(page + " was not stored on " + MachineName(machine) + ": " + machine.detail);
   }
-  if (!report.message.empty()) {
-    std::fprintf(stderr, "lqprint: %s went to no machine: %s\n", page.c_str(),
-                 report.message.c_str());
+  if (!report.message.empty()) reasons.push_back(page + " went to no machine: " + report.message);
+  return reasons;
+}
+
+void SayUndelivered(const PageDelivery& delivery) {
+  for (const std::string& reason : UndeliveredReasons(delivery)) {
+    std::fprintf(stderr, "lqprint: %s\n", reason.c_str());
   }
 }

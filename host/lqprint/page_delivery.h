@@ -40,5 +40,7 @@ class PageDeliveries {
 // "machine 1 (E:)", or "the machine on E:" when it never said which it is.
 std::string MachineName(const DeliveredMachine& machine);
 
+// Where a page's job did not go, and why, a sentence each ("page 1 was not stored on ...").
+std::vector<std::string> UndeliveredReasons(const PageDelivery& delivery);
 // Tells the user on standard error where a page's job did not go, and why.
 void SayUndelivered(const PageDelivery& delivery);
