@@ -105,6 +105,7 @@ bool FillDriver(pappl_system_t* system, const char* driverName, const char*, con
   data->x_resolution[0] = data->y_resolution[0] = devmode.dmPrintQuality;
   data->x_default = data->y_default = devmode.dmPrintQuality;
   data->raster_types = PAPPL_PWG_RASTER_TYPE_BLACK_1;
+  data->orient_default = IPP_ORIENT_PORTRAIT;  // the document lies on the bed as drawn
 
   // The bed is the one medium: width and length in tenths of a millimetre, as stored.
   const int width = devmode.dmPaperWidth * 10, length = devmode.dmPaperLength * 10;

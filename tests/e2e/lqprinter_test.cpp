@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -222,6 +223,19 @@ TEST_F(LqPrinterTest, AJobThatCannotBeDeliveredIsAbortedWithTheReason) {
     EXPECT_NE(job.message.find("nothing printed"), std::string::npos) << job.message;
   }
   EXPECT_EQ(Stored('e'), std::set<std::string>{});
+}
+
+TEST(LqPrinterHelpTest, HelpSaysWhatItIsAndHowToPrint) {
+  const std::string said = ::testing::TempDir() + "/lqprinter-help.out";
+  EXPECT_EQ(ChildProcess({LQPRINTER_PATH, "--help"}, said).Wait(), 0);
+  std::FILE* file = std::fopen(said.c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  char text[4096] = {};
+  const std::size_t got = std::fread(text, 1, sizeof text - 1, file);
+  std::fclose(file);
+  const std::string help(text, got);
+  EXPECT_NE(help.find("usage: lqprinter SUB-COMMAND"), std::string::npos) << help;
+  EXPECT_NE(help.find("lqusb-options"), std::string::npos) << help;
 }
 
 TEST_F(LqPrinterTest, AJobWithNoMachineIsAbortedNotCompleted) {
