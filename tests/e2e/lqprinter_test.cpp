@@ -212,6 +212,8 @@ TEST_F(LqPrinterTest, AJobThatCannotBeDeliveredIsAbortedWithTheReason) {
        "lqusb-options takes FIELD=VALUE pairs, not \"VectFirst\""},
       {"a value out of range", kPdf, "Layer1.VPower=100000", "\"Layer1.VPower=100000\": "},
       {"a damaged PDF", PrefixFile("half.pdf"), "", "is a PDF, but"},
+      // A page description names files of the server's computer: not taken from a client.
+      {"a page description", EXAMPLES_DIR "/demo.page", "", "is a page description"},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.what);
