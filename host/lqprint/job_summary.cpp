@@ -91,6 +91,29 @@ std::string WhereItWent(const PageDelivery* delivery) {
   return stored.empty() ? "stored on no machine" : stored;
 }
 
+PageSummary SummarizePage(const PageOutcome& outcome) {
+  const std::string page = "page " + std::to_string(outcome.page);
+  const std::string job = page + ": " + outcome.job.value_or("no job") + ": ";
+  const DeliveryReport* report = outcome.delivery != nullptr && outcome.delivery->report
+                                     ? &*outcome.delivery->report
+                                     : nullptr;
+  if (!outcome.failure.empty()) {
+    // A job the output program took and reported on failed where the report says; any other
+    // failure made no job, or none that reached the output program, and says so itself.
+    if (report == nullptr) return {outcome.failure, true, true};
+    bool missed = !report->message.empty();
+    for (const DeliveredMachine& machine : report->machines) {
+      missed = missed || machine.outcome != DeliveredMachine::Outcome::Stored;
+    }
+    return {job + WhereItWent(outcome.delivery), false, missed};
+  }
+  if (outcome.delivery != nullptr) return {job + WhereItWent(outcome.delivery)};
+  if (outcome.autoOutput) {
+    return {job + "passed to the output program, which left no report of where it went"};
+  }
+  return {job + WhereItWent(nullptr)};
+}
+
 bool ReadPageJob(std::vector<std::uint8_t>& job) {
   std::string path;
   if (!LqMapWindowsPath(u"C:\\WINDOWS\\system32\\lqdatatempfile", path)) return false;

@@ -241,18 +241,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lqprint: %s\n", error.c_str());
     return kExitFailed;
   }
-  std::vector<std::string> jobs;  // what each page made
+  std::vector<PageOutcome> pages;  // what each page made
   PrintProgress progress(document->PageCount(), stderr);
   options.beforeBand = [&](std::size_t page, LONG top, LONG rows) {
     progress.Band(page, top, rows);
   };
   std::optional<std::pair<std::int32_t, int>> device;
-  options.onDevice = [&](std::int32_t model, int resolution) { device = {model, resolution}; };
-  options.afterPage = [&](std::size_t page) {
+  bool autoOutput = false;
+  options.onDevice = [&](std::int32_t model, int resolution, bool unattended) {
+    device = {model, resolution};
+    autoOutput = unattended;
+  };
+  options.afterPage = [&](std::size_t page, const std::string& failure) {
     deliveries.Collect(page);
+    pages.resize(page);
+    PageOutcome& outcome = pages[page - 1];
+    outcome.page = page;
+    outcome.failure = failure;
     std::vector<std::uint8_t> job;
-    jobs.resize(page, "no job");
-    if (ReadPageJob(job)) jobs[page - 1] = DescribeJob(job, device);
+    if (ReadPageJob(job)) outcome.job = DescribeJob(job, device);
   };
   const bool printed = PrintDocument(options, *document, error);
   ReleaseDrawingCaches();
@@ -260,20 +267,26 @@ int main(int argc, char** argv) {
   for (const std::string& placed : document->Placements()) {
     std::printf("lqprint: %s: %s\n", path.c_str(), placed.c_str());
   }
-  for (std::size_t page = 1; page <= jobs.size(); ++page) {
-    const PageDelivery* delivery = nullptr;
+  std::fflush(stdout);
+  bool failureTold = false;
+  for (PageOutcome& outcome : pages) {
+    outcome.autoOutput = autoOutput;
     for (const PageDelivery& each : deliveries.Pages()) {
-      if (each.page == page) delivery = &each;
+      if (each.page == outcome.page) outcome.delivery = &each;
     }
-    std::printf("lqprint: page %zu: %s: %s\n", page, jobs[page - 1].c_str(),
-                WhereItWent(delivery).c_str());
+    const PageSummary summary = SummarizePage(outcome);
+    // Each page's lines together, also where both streams go to one file.
+    std::FILE* to = summary.isFailure ? stderr : stdout;
+    std::fprintf(to, "lqprint: %s\n", summary.line.c_str());
+    std::fflush(to);
+    failureTold = failureTold || summary.failureTold;
+    if (outcome.delivery != nullptr) SayUndelivered(*outcome.delivery);
   }
-  for (const PageDelivery& delivery : deliveries.Pages()) SayUndelivered(delivery);
   for (const std::string& what : document->LeftOut()) {
     std::fprintf(stderr, "lqprint: %s: %s\n", path.c_str(), what.c_str());
   }
   if (!printed) {
-    std::fprintf(stderr, "lqprint: %s\n", error.c_str());
+    if (!failureTold) std::fprintf(stderr, "lqprint: %s\n", error.c_str());
     return kExitFailed;
   }
   return deliveries.DeliveredEverywhere() ? 0 : kExitNotDelivered;

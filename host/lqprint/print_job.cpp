@@ -456,7 +456,10 @@ bool PrintDocument(const PrintOptions& options, PrintableDocument& source, std::
   device->pluginProcessesImages =
       plugin->GetImplementedMethod(const_cast<LPSTR>("ImageProcessing")) == S_OK;
   const std::int32_t modelIndex = ConstSettingsView(record.data()).ModelIndex();
-  if (options.onDevice) options.onDevice(modelIndex, printer.devmode.dmPrintQuality);
+  if (options.onDevice) {
+    options.onDevice(modelIndex, printer.devmode.dmPrintQuality,
+                     ConstSettingsView(record.data()).AutoOutput() != 0);
+  }
   PageSize(printer.devmode, modelIndex, device->pageWidth, device->pageHeight);
   if (device->pageWidth <= 0 || device->pageHeight <= 0) {
     error = "the printer's paper has no size at its resolution";
@@ -539,7 +542,7 @@ bool PrintDocument(const PrintOptions& options, PrintableDocument& source, std::
       ok = false;
     }
     EndBand(*device);
-    if (options.afterPage) options.afterPage(p + 1);
+    if (options.afterPage) options.afterPage(p + 1, ok ? std::string() : error);
     if (ok && !options.saveJob.empty()) ok = SaveDataFile(options.saveJob, p + 1, error);
   }
   const bool ended = reinterpret_cast<DrvEndDocFn>(hook(INDEX_DrvEndDoc))(surface, 0) != FALSE;

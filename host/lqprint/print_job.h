@@ -21,9 +21,11 @@ struct PrintOptions {
   bool banding = true;
   int resolution = 0;   // 0: the printer's
   std::string saveJob;  // copy each page's data file here (page 2 on: FILE.2, ...)
-  std::function<void(std::size_t page)> afterPage;  // once each page's delivery is over
-  // Once the printer's record is built: the machine model and the page resolution (dpi).
-  std::function<void(std::int32_t model, int resolution)> onDevice;
+  // Once each page's delivery is over, with why the page failed (empty when it did not).
+  std::function<void(std::size_t page, const std::string& failure)> afterPage;
+  // Once the printer's record is built: the machine model, the page resolution (dpi) and
+  // whether the output program stores the job unattended.
+  std::function<void(std::int32_t model, int resolution, bool autoOutput)> onDevice;
   // Before each band of a page is rendered: its top row, of the page's rows.
   std::function<void(std::size_t page, LONG top, LONG rows)> beforeBand;
 };

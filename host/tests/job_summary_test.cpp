@@ -58,4 +58,62 @@ TEST(JobSummary, WhereItWentNamesEveryStoredFileAndItsMachine) {
             "(otherwise it opens its window, to send the job by hand)");
 }
 
+// Each page's line for every outcome: stored or not, with or without unattended output, with
+// a report, a damaged one or none.
+TEST(JobSummary, EveryPageOutcomeReadsTrue) {
+  const std::string job = "job of 606 bytes (4 cut paths on 4 pens)";
+  const std::string notReady =
+      "page 1: the output program could not be started or did not deliver the job";
+  PageDelivery stored;
+  stored.report =
+      DeliveryReport{0, {{'E', 1, DeliveredMachine::Outcome::Stored, "E:\\LQ\\JOB.LQ"}}, ""};
+  PageDelivery noMachine;
+  noMachine.report = DeliveryReport{3, {}, "no machine was found"};
+  PageDelivery full;
+  full.report =
+      DeliveryReport{3, {{'E', 1, DeliveredMachine::Outcome::Failed, "the drive is full"}}, ""};
+  PageDelivery damaged;
+  damaged.damage = "it has no end line";
+  const struct {
+    const char* outcome;
+    std::string failure;
+    bool autoOutput;
+    const PageDelivery* delivery;
+    std::string line;
+    bool isFailure;
+    bool failureTold;
+  } cases[] = {
+      {"stored", "", true, &stored,
+       "page 1: " + job + ": stored as E:\\LQ\\JOB.LQ on machine 1 (E:)", false, false},
+      {"sent by hand", "", false, nullptr,
+       "page 1: " + job +
+           ": not stored by the output program; it does that only with -o AutoOutput=1 "
+           "(otherwise it opens its window, to send the job by hand)",
+       false, false},
+      {"no report", "", true, nullptr,
+       "page 1: " + job + ": passed to the output program, which left no report of where it went",
+       false, false},
+      {"damaged report", "", true, &damaged,
+       "page 1: " + job + ": delivered, but where is not known", false, false},
+      {"out of bound", "page 1 reaches outside the machine's work area: no job was made", true,
+       nullptr, "page 1 reaches outside the machine's work area: no job was made", true, true},
+      {"out of memory, manual output",
+       "page 1: the rendering plug-in ran out of memory: no job was made", false, nullptr,
+       "page 1: the rendering plug-in ran out of memory: no job was made", true, true},
+      {"output not started", notReady, true, nullptr, notReady, true, true},
+      {"no machine", notReady, true, &noMachine, "page 1: " + job + ": stored on no machine", false,
+       true},
+      {"machine failed", notReady, true, &full, "page 1: " + job + ": stored on no machine", false,
+       true},
+      {"failed with a damaged report", notReady, true, &damaged, notReady, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    const PageSummary said = SummarizePage({1, job, c.failure, c.autoOutput, c.delivery});
+    EXPECT_EQ(said.line, c.line);
+    EXPECT_EQ(said.isFailure, c.isFailure);
+    EXPECT_EQ(said.failureTold, c.failureTold);
+  }
+}
+
 }  // namespace
