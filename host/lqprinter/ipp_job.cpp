@@ -135,7 +135,7 @@ bool PrintIppJobFile(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
   if (!queue.Join(error) || !deliveries.Begin(error)) {
     return Abort(job, PAPPL_JREASON_ERRORS_DETECTED, error + "; nothing printed");
   }
-  options.afterPage = [&](std::size_t page) { deliveries.Collect(page); };
+  options.afterPage = [&](std::size_t page, const std::string&) { deliveries.Collect(page); };
   const bool printed = PrintDocument(options, *document, error);
   ReleaseDrawingCaches();
   const std::string missed = Undelivered(deliveries);
