@@ -76,14 +76,13 @@ MachineDelivery StoreJob(TransferSlot& slot) {
     return result;
   }
   // An existing file of the name is replaced without a question: nobody is there to ask.
-  HANDLE stored = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_FLAG_WRITE_THROUGH | FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (stored == INVALID_HANDLE_VALUE) {
-    result.detail = path + u" cannot be created";
+  HANDLE temporary = CreateStoreFile(path[0]);
+  if (temporary == INVALID_HANDLE_VALUE) {
+    result.detail = StoreTemporaryPath(path[0]) + u" cannot be created";
     return result;
   }
   device.busy = 1;
-  const StoreOutcome outcome = StoreJobData(device, source, stored, path, {});
+  const StoreOutcome outcome = StoreJobData(device, source, temporary, path, {});
   device.busy = 0;
   switch (outcome) {
     case StoreOutcome::Stored:
@@ -95,6 +94,9 @@ MachineDelivery StoreJob(TransferSlot& slot) {
       break;
     case StoreOutcome::WriteFailed:
       result.detail = u"a write to the machine's drive failed";
+      break;
+    case StoreOutcome::NotReplaced:
+      result.detail = path + u" cannot be replaced";
       break;
   }
   return result;

@@ -14,6 +14,7 @@
 #include "link/job_intake.h"
 #include "link/job_start.h"
 #include "link/transfer_workers.h"
+#include "platform/fault.h"
 #include "platform/msgbox.h"
 #include "support/link_fixture.h"
 
@@ -253,7 +254,36 @@ TEST_F(TransferTest, CancelledStoreLeavesNoPartialJob) {
   ASSERT_TRUE(window_->WaitFor(kTransferCancelled));
   ASSERT_TRUE(Eventually([&] { return Device(1).busy == 0; }));
   EXPECT_FALSE(std::filesystem::exists(Machine(0).Drive().rootPath + "/LORQUEN/JOB.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(Machine(0).Drive().rootPath + "/LQSTORE.TMP"));
   EXPECT_EQ(Device(1).cancelRequested, 0);
+}
+
+TEST_F(TransferTest, StoreThatDoesNotCompleteKeepsTheEarlierFile) {
+  const struct {
+    const char* name;
+    bool cancel;
+    WPARAM code;
+  } cases[] = {{"cancelled", true, kTransferCancelled},
+               {"write fails", false, kTransferWriteError}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMachines();
+    WriteJob(MakeJob(700000));
+    AddMachine('e', Window(4));
+    ASSERT_EQ(Scan(), 1);
+    const std::string stored = Machine(0).Drive().rootPath + "/LORQUEN/JOB.TXT";
+    std::ofstream(stored) << "earlier job";
+    LqSetMessageBoxResponder([](const LqMessageBox&) { return IDYES; });
+    Device(1).cancelRequested = c.cancel ? 1 : 0;
+    if (!c.cancel) LqFailNth(LqFault::FileWrite, 2);  // the second chunk
+    StartFileStore(Device(1), u"E:\\JOB.TXT");
+    ASSERT_TRUE(window_->WaitFor(c.code));
+    ASSERT_TRUE(Eventually([&] { return Device(1).busy == 0; }));
+    LqResetFaults();
+    LqSetMessageBoxResponder(nullptr);
+    EXPECT_EQ(ReadHost(stored), "earlier job");
+    EXPECT_FALSE(std::filesystem::exists(Machine(0).Drive().rootPath + "/LQSTORE.TMP"));
+  }
 }
 
 TEST_F(TransferTest, ExistingStoredFileIsReplacedOnlyWhenTheUserSaysSo) {

@@ -168,7 +168,7 @@ TEST_F(UnattendedStoreTest, NoMachineIsItsOwnStatus) {
   EXPECT_TRUE(entries_.empty());
 }
 
-TEST_F(UnattendedStoreTest, FailedWriteIsReportedAndLeavesNothing) {
+TEST_F(UnattendedStoreTest, StoreThatDoesNotCompleteKeepsTheEarlierFile) {
   const std::string job = MakeJob(500);
   WriteJob(job);
   AddMachine('e', WithId(1));
@@ -177,14 +177,45 @@ TEST_F(UnattendedStoreTest, FailedWriteIsReportedAndLeavesNothing) {
   LqResetFaults();
   Run({u"--auto", u"--filename", u"J"});
   const unsigned writes = LqFaultCount(LqFault::FileWrite);
-  ResetMachines();
+  const struct {
+    const char* name;
+    unsigned failWrite;  // 0: none
+    bool heldOpen;       // a reader that does not share deletion has the earlier file open
+    const char* entry;
+  } cases[] = {
+      {"data write fails", writes - 1, false, "E: 1 failed a write to the machine's drive failed"},
+      {"trailer write fails", writes, false, "E: 1 failed a write to the machine's drive failed"},
+      {"not replaceable", 0, true, "E: 1 failed E:\\LORQUEN\\J cannot be replaced"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetMachines();
+    AddMachine('e', WithId(1));
+    const std::string stored = Machine(0).Drive().rootPath + "/LORQUEN/J";
+    std::ofstream(stored) << "earlier job";
+    HANDLE reader = c.heldOpen ? CreateFileW(u"E:\\LORQUEN\\J", GENERIC_READ, FILE_SHARE_READ,
+                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                               : INVALID_HANDLE_VALUE;
+    if (c.failWrite != 0) LqFailNth(LqFault::FileWrite, c.failWrite);
+    Run({u"--auto", u"--filename", u"J"});
+    LqResetFaults();
+    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+    EXPECT_EQ(status_, kExitMachineFailed);
+    EXPECT_EQ(entries_, std::vector<std::string>{c.entry});
+    EXPECT_EQ(Stored(0, "J"), "earlier job");
+    EXPECT_FALSE(std::filesystem::exists(Machine(0).Drive().rootPath + "/LQSTORE.TMP"));
+  }
+}
+
+TEST_F(UnattendedStoreTest, WhatAStoreCutShortLeftIsRemovedWhenTheMachineIsFound) {
+  const std::string job = MakeJob(500);
+  WriteJob(job);
   AddMachine('e', WithId(1));
-  LqFailNth(LqFault::FileWrite, writes - 1);
-  Run({u"--auto", u"--filename", u"J"});
-  LqResetFaults();
-  EXPECT_EQ(status_, kExitMachineFailed);
-  EXPECT_EQ(entries_,
-            std::vector<std::string>{"E: 1 failed a write to the machine's drive failed"});
+  const std::string left = Machine(0).Drive().rootPath + "/LQSTORE.TMP";
+  std::ofstream(left) << "half a job";
+  // Found, not stored on: the scan alone removes it.
+  EXPECT_EQ(Run({u"--filename", u"J"}), StartOutcome::NothingToDo);
+  EXPECT_FALSE(std::filesystem::exists(left));
   EXPECT_TRUE(NothingStored(0));
 }
 

@@ -12,9 +12,16 @@
 #include "transfer_report.h"
 
 namespace {
-HANDLE CreateStoredFile(const std::u16string& path, DWORD disposition) {
-  return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition,
-                     FILE_FLAG_WRITE_THROUGH | FILE_ATTRIBUTE_NORMAL, nullptr);
+bool Exists(const std::u16string& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+  }
+  CloseHandle(file);
+  return true;
 }
 
 UINT Fail(CUsbDevManager& manager, TransferReport& report, WPARAM code) {
@@ -42,14 +49,7 @@ UINT FileStoreWorker(LPVOID parameter) {
     source.Abort();
     return Fail(manager, report, kTransferOpenError);
   }
-  HANDLE stored = CreateStoredFile(path, CREATE_NEW);
-  if (stored == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    // Only an existing file is worth the question; any other failure is an open error.
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-      source.Abort();
-      return Fail(manager, report, kTransferOpenError);
-    }
+  if (Exists(path)) {
     const std::u16string question =
         FormatOutputText(IDS_OVERWRITE_QUESTION, std::u16string(device.idText, 3));
     if (MessageBoxW(nullptr, question.c_str(), u"output", MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
@@ -59,22 +59,24 @@ UINT FileStoreWorker(LPVOID parameter) {
       manager.ThreadEnded();
       return static_cast<UINT>(-1);
     }
-    stored = CreateStoredFile(path, TRUNCATE_EXISTING);
-    if (stored == INVALID_HANDLE_VALUE) {
-      source.Abort();
-      return Fail(manager, report, kTransferOpenError);
-    }
+  }
+  // The earlier file stays until the whole new one replaces it.
+  HANDLE temporary = CreateStoreFile(path[0]);
+  if (temporary == INVALID_HANDLE_VALUE) {
+    source.Abort();
+    return Fail(manager, report, kTransferOpenError);
   }
 
   device.busy = 1;
   report.Post(kTransferStoreStarted);
-  const StoreOutcome outcome = StoreJobData(device, source, stored, path, [&](DWORD done) {
+  const StoreOutcome outcome = StoreJobData(device, source, temporary, path, [&](DWORD done) {
     report.SetBytesDone(done);
     report.Post(kTransferChunkStored);
   });
 
   report.Post(outcome == StoreOutcome::Cancelled     ? kTransferCancelled
               : outcome == StoreOutcome::WriteFailed ? kTransferWriteError
+              : outcome == StoreOutcome::NotReplaced ? kTransferOpenError
                                                      : kTransferFileStored);
   report.AwaitAcknowledgement(30000);
   device.busy = 0;

@@ -1,5 +1,6 @@
 // Machines coming and going: records move between the free and the present list.
 #include "link/job_intake.h"
+#include "link/stored_copy.h"
 #include "link/usb_dev_manager.h"
 #include "link/vep_file.h"
 #include "platform/file.h"
@@ -92,6 +93,9 @@ bool CUsbDevManager::AddDevice(BYTE id) {
   record.present = 1;
   listChanged = 1;
   record.selectedFile = -1;
+  // A store cut short (the program or the machine stopped) left its temporary file; a busy
+  // machine's store is still writing its own.
+  if (!record.busy) RemoveUnfinishedStore(record.driveLetter);
   JobIntake(record);
   return true;
 }

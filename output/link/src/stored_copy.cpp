@@ -14,7 +14,21 @@ bool WriteAll(HANDLE file, const BYTE* bytes, DWORD count) {
 }
 }  // namespace
 
-StoreOutcome StoreJobData(DeviceRecord& device, CFile& source, HANDLE stored,
+std::u16string StoreTemporaryPath(char16_t driveLetter) {
+  return std::u16string(1, driveLetter) + u":\\LQSTORE.TMP";
+}
+
+HANDLE CreateStoreFile(char16_t driveLetter) {
+  const std::u16string path = StoreTemporaryPath(driveLetter);
+  return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                     FILE_FLAG_WRITE_THROUGH | FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void RemoveUnfinishedStore(char16_t driveLetter) {
+  DeleteFileW(StoreTemporaryPath(driveLetter).c_str());
+}
+
+StoreOutcome StoreJobData(DeviceRecord& device, CFile& source, HANDLE temporary,
                           const std::u16string& path,
                           const std::function<void(DWORD bytesStored)>& afterChunk) {
   StoreOutcome outcome = StoreOutcome::Stored;
@@ -33,7 +47,7 @@ StoreOutcome StoreJobData(DeviceRecord& device, CFile& source, HANDLE stored,
       outcome = StoreOutcome::Cancelled;
       break;
     }
-    if (!WriteAll(stored, chunk.data(), got)) {
+    if (!WriteAll(temporary, chunk.data(), got)) {
       outcome = StoreOutcome::WriteFailed;
       break;
     }
@@ -44,10 +58,20 @@ StoreOutcome StoreJobData(DeviceRecord& device, CFile& source, HANDLE stored,
 
   if (outcome == StoreOutcome::Stored) {
     const std::vector<BYTE> trailer(kStoredTrailerBytes, '*');
-    if (!WriteAll(stored, trailer.data(), kStoredTrailerBytes)) outcome = StoreOutcome::WriteFailed;
+    if (!WriteAll(temporary, trailer.data(), kStoredTrailerBytes)) {
+      outcome = StoreOutcome::WriteFailed;
+    }
   }
-  CloseHandle(stored);
-  if (outcome != StoreOutcome::Stored) DeleteFileW(path.c_str());
+  CloseHandle(temporary);
+  // A partial job with a trailer would look whole to the machine and cut only part of the
+  // work, so only a whole one takes the name.
+  const std::u16string temporaryPath = StoreTemporaryPath(path[0]);
+  if (outcome == StoreOutcome::Stored &&
+      !MoveFileExW(temporaryPath.c_str(), path.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    outcome = StoreOutcome::NotReplaced;
+  }
+  if (outcome != StoreOutcome::Stored) DeleteFileW(temporaryPath.c_str());
   if (CVepFile* mailbox = device.mailbox) mailbox->FinishWrite();
   return outcome;
 }
