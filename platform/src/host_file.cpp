@@ -1,10 +1,13 @@
 #include "host_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace lq {
 
@@ -54,6 +57,31 @@ bool WriteAll(int fd, std::string_view bytes, int& err) {
   return true;
 }
 
+// A replacement holds a lock on its temporary file until the file is moved into place, so
+// one that nobody holds was left by a writer that died (killed, or the machine lost power).
+// A file just made may not be locked yet: only one older than this is taken for left.
+constexpr time_t kAbandonedAfterSeconds = 1;
+
+void RemoveAbandonedTemporaries(const std::string& folder, const std::string& prefix) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+    const std::string path = folder + "/" + std::string(name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        now - info.st_mtime > kAbandonedAfterSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
 bool SyncFolder(const std::string& folder, int& err) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
@@ -73,12 +101,15 @@ bool ReplaceFile(const std::string& hostPath, std::string_view bytes, bool noRep
   const std::string folder = ParentFolder(hostPath);
   const auto slash = hostPath.find_last_of('/');
   const std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-  std::string temp = folder + "/." + base + ".new-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  const std::string prefix = "." + base + ".new-";
+  RemoveAbandonedTemporaries(folder, prefix);
+  std::string temp = folder + "/" + prefix + "XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     err = errno;
     return false;
   }
+  ::flock(fd, LOCK_EX);  // ours until it is in place; see RemoveAbandonedTemporaries
   struct stat existing {};
   if (::stat(hostPath.c_str(), &existing) == 0) mode = existing.st_mode & 07777u;
   bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 || (err = errno, false);

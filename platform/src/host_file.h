@@ -15,7 +15,8 @@ bool ReadWholeFile(const std::string& hostPath, std::string& bytes, int& err);
 
 // Writes `bytes` to a temporary file beside `hostPath`, flushes it and moves it into place,
 // then flushes the folder. With `noReplace` an existing file is left alone (err EEXIST).
-// `mode` is used for a new file; an existing file keeps its own.
+// `mode` is used for a new file; an existing file keeps its own. Temporary files that an
+// earlier replacement of the same file left when its process died are removed first.
 bool ReplaceFile(const std::string& hostPath, std::string_view bytes, bool noReplace, unsigned mode,
                  int& err);
 

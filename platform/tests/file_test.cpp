@@ -1,7 +1,12 @@
 #include "platform/file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/time.h>
+#include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -294,6 +299,32 @@ TEST_F(FileTest, CopyFileCopiesBytesAndHonoursFailIfExists) {
     EXPECT_EQ(GetLastError(), c.error);
   }
   EXPECT_FALSE(Exists("drive_c/x"));
+}
+
+TEST_F(FileTest, CopyFileRemovesWhatAnEarlierCopyThatDiedLeft) {
+  WriteText("drive_c/job", "job");
+  const auto leave = [&](const std::string& name, bool old) {
+    WriteText("drive_c/" + name, "part");
+    if (old) {
+      const std::time_t past = std::time(nullptr) - 60;
+      const timeval times[2] = {{past, 0}, {past, 0}};
+      ::utimes(PrefixFile("drive_c/" + name).c_str(), times);
+    }
+  };
+  leave(".copy.new-abc123", true);   // its writer died
+  leave(".copy.new-def456", false);  // a writer may be about to lock it
+  leave(".copy.new-ghi789", true);   // a slow writer still holds it
+  leave(".other.new-abc123", true);  // another file's
+  const int held = ::open(PrefixFile("drive_c/.copy.new-ghi789").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  EXPECT_TRUE(CopyFileW(u"C:\\job", u"C:\\copy", FALSE));
+  ::close(held);
+  EXPECT_EQ(ReadText("drive_c/copy"), "job");
+  EXPECT_FALSE(Exists("drive_c/.copy.new-abc123"));
+  EXPECT_TRUE(Exists("drive_c/.copy.new-def456"));
+  EXPECT_TRUE(Exists("drive_c/.copy.new-ghi789"));
+  EXPECT_TRUE(Exists("drive_c/.other.new-abc123"));
 }
 
 TEST_F(FileTest, MoveFileRenamesInOneStepAndReplacesOnlyWhenAsked) {
