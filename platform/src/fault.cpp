@@ -2,6 +2,9 @@
 // that workers on any thread count into the same sequence.
 #include "platform/fault.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstddef>
 
@@ -41,9 +44,14 @@ unsigned LqFaultCount(LqFault kind) {
   return StateOf(kind).calls.load();
 }
 
+void LqKillAtNth(LqFault kind, unsigned n) {
+  StateOf(kind).killAt.store(n);
+}
+
 bool LqShouldFail(LqFault kind) {
   FaultState& state = StateOf(kind);
   const unsigned call = state.calls.fetch_add(1) + 1;
+  if (call == state.killAt.load()) ::kill(::getpid(), SIGKILL);
   const unsigned armed = state.armedAt.load();
   if (armed == 0 || call != armed) return false;
   state.failedAt.store(call);

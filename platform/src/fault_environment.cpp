@@ -66,8 +66,10 @@ bool FindKind(std::string_view name, LqFault& kind) {
   return false;
 }
 
+using ArmFunction = void (*)(LqFault, unsigned);
+
 // One "[PROGRAM:]KIND:N" entry; false when it is malformed.
-bool ArmEntry(std::string_view entry, std::string_view program) {
+bool ArmEntry(std::string_view entry, std::string_view program, ArmFunction arm) {
   const std::size_t last = entry.rfind(':');
   if (last == std::string_view::npos) return false;
   const std::string_view call = entry.substr(last + 1);
@@ -82,8 +84,20 @@ bool ArmEntry(std::string_view entry, std::string_view program) {
   LqFault kind{};
   unsigned n = 0;
   if (!FindKind(rest, kind) || !ParseCall(call, n)) return false;
-  if (target.empty() || SameNoCase(ProgramName(target), ProgramName(program))) LqFailNth(kind, n);
+  if (target.empty() || SameNoCase(ProgramName(target), ProgramName(program))) arm(kind, n);
   return true;
+}
+
+// The entries of a LQ_FAIL or LQ_KILL text; false when one was malformed.
+bool ArmEntries(std::string_view text, std::string_view program, ArmFunction arm) {
+  bool wellFormed = true;
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    if (!ArmEntry(text.substr(0, comma), program, arm)) wellFormed = false;
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return wellFormed;
 }
 
 std::string OwnExecutable() {
@@ -120,6 +134,11 @@ __attribute__((constructor)) void ArmFromEnvironment() {
     std::fprintf(stderr, "LQ_FAIL: \"%s\": entries other than [PROGRAM:]KIND:N are ignored\n",
                  text);
   }
+  const char* kills = std::getenv("LQ_KILL");
+  if (kills != nullptr && *kills != '\0' && !ArmEntries(kills, OwnExecutable(), LqKillAtNth)) {
+    std::fprintf(stderr, "LQ_KILL: \"%s\": entries other than [PROGRAM:]KIND:N are ignored\n",
+                 kills);
+  }
   const char* counts = std::getenv("LQ_FAIL_COUNTS");
   if (counts != nullptr && *counts != '\0') std::atexit(AppendCounts);
 }
@@ -127,13 +146,5 @@ __attribute__((constructor)) void ArmFromEnvironment() {
 }  // namespace
 
 bool LqArmFaultsFromText(std::string_view text, std::string_view program) {
-  bool wellFormed = true;
-  while (!text.empty()) {
-    const std::size_t comma = text.find(',');
-    const std::string_view entry = text.substr(0, comma);
-    if (!ArmEntry(entry, program)) wellFormed = false;
-    if (comma == std::string_view::npos) break;
-    text.remove_prefix(comma + 1);
-  }
-  return wellFormed;
+  return ArmEntries(text, program, LqFailNth);
 }

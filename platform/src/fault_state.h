@@ -12,6 +12,9 @@ struct FaultState {
   std::atomic<unsigned> armedAt{0};  // 0: disarmed
   std::atomic<unsigned> calls{0};
   std::atomic<unsigned> failedAt{0};  // the call made to fail, 0 while none was
+  std::atomic<unsigned> killAt{0};    // the call at which the process dies, 0: none
 };
 
 FaultState& LqFaultStateOf(LqFault kind);
+// The n-th call of that kind ends the process at once, as a kill would (LQ_KILL).
+void LqKillAtNth(LqFault kind, unsigned n);

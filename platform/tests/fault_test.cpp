@@ -1,6 +1,8 @@
 #include "platform/fault.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -107,14 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
 // file tells how many calls it made and which one failed.
 class FaultEnvironmentTest : public FaultTest {
  protected:
-  std::string Run(const std::string& environment) {
-    const std::string command = environment + " " FAULT_PROBE_PATH " 2>&1";
+  // The probe's output; `status` gets what pclose says of its end.
+  std::string Run(const std::string& environment, int* status = nullptr) {
+    const std::string command = environment + " exec " FAULT_PROBE_PATH " 2>&1";
     std::string said;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return "cannot start";
     char buffer[256];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) said += buffer;
-    pclose(pipe);
+    const int ended = pclose(pipe);
+    if (status != nullptr) *status = ended;
     return said;
   }
   std::string countsFile_ = ::testing::TempDir() + "fault_counts_" + std::to_string(getpid());
@@ -137,6 +141,18 @@ TEST_F(FaultEnvironmentTest, ArmsTheNamedProgramAndReportsItsCounts) {
             "fault_probe alloc=4 write=0 volume=0 process=0 heap=1 failed=alloc:3\n"
             "fault_probe alloc=0 write=0 volume=0 process=0 heap=1 failed=heap:1\n"
             "fault_probe alloc=4 write=0 volume=0 process=0 heap=1 failed=none\n");
+}
+
+TEST_F(FaultEnvironmentTest, KillEndsTheNamedProgramAtThatCall) {
+  const std::string counts = "LQ_FAIL_COUNTS=" + countsFile_;
+  int status = 0;
+  Run("LQ_KILL=fault_probe:alloc:3 " + counts, &status);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(Counts(), "");  // a killed process says nothing at its end
+  EXPECT_EQ(Run("LQ_KILL=output:alloc:1 LQ_FAIL=alloc:4 " + counts, &status), "alloc 4 failed\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Run("LQ_KILL=alloc:x " + counts, &status),
+            "LQ_KILL: \"alloc:x\": entries other than [PROGRAM:]KIND:N are ignored\n");
 }
 
 TEST_F(FaultEnvironmentTest, MalformedTextIsReportedAndTheRestStillArmed) {

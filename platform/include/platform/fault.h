@@ -11,6 +11,9 @@
 // program, the ones it starts included, since children inherit the environment.
 // Examples: LQ_FAIL=alloc:15, LQ_FAIL=output:write:3, LQ_FAIL=lqprint:heap:2.
 // A malformed entry is reported on standard error and ignored.
+//   LQ_KILL=[PROGRAM:]KIND:N[,...]
+// Same entries: the N-th call of KIND ends the process at once (SIGKILL) before it runs, as
+// a kill or a power cut at that point would, for tests of what such an end leaves behind.
 //   LQ_FAIL_COUNTS=FILE
 // At exit the process appends one line to FILE (a host path), for sweeps that need to know
 // how many calls of each kind a run makes:
