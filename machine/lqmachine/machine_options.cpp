@@ -42,6 +42,7 @@ const char kMachineUsage[] =
     "  --misbehave WHAT   misbehaviours, comma-separated:\n"
     "      resend=K[:K...]  resend-chance=P  seed=N  silent=K  stray\n"
     "      stop=BLOCKS  vanish=BLOCKS  refuse  refuse-id  ignore-id  identity-delay=READS\n"
+    "      die=REQUESTS (the process ends at once at that volume request, as at a power cut)\n"
     "  -h, --help         this text\n";
 
 namespace {
@@ -82,6 +83,7 @@ bool Misbehaviour(const std::string& item, FirmwareMisbehaviour& m) {
   if (name == "stop") return Number(value, m.stopAfterBlocks, 1u, ~0u);
   if (name == "vanish") return Number(value, m.vanishAfterBlocks, 1u, ~0u);
   if (name == "identity-delay") return Number(value, m.identityDelayReads, 1u, ~0u);
+  if (name == "die") return Number(value, m.dieAtRequest, 1u, ~0u);
   if (name == "seed") return Number(value, m.resendSeed, 0u, ~0u);
   if (name == "resend-chance") return Chance(value, m.resendChance);
   if (name == "resend") {

@@ -1,6 +1,6 @@
-// The endpoint's server: one thread accepts, one thread per connection reads its requests
-// in order. Every handler call happens under one lock, so the handler sees one request at
-// a time. Connection threads never close their own descriptor; it is closed when the
+// The endpoint's server: one thread accepts, one thread per connection (a few at most)
+// reads its requests in order. Every handler call happens under one lock, so the handler sees one
+// request at a time. Connection threads never close their own descriptor; it is closed when the
 // thread has been joined, so a shutdown from DropConnections can never hit a reused one.
 #include <fcntl.h>
 #include <poll.h>
@@ -150,6 +150,10 @@ void LqVolumeServer::State::Accept() {
     const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     std::lock_guard lock(connectionsMutex);
+    if (connections.size() >= kLqVolumeMaxConnections) {
+      ::close(fd);  // a thread each: a host that opens more is refused, not served
+      continue;
+    }
     Connection& connection = connections.emplace_back();
     connection.id = nextId++;
     connection.fd = fd;

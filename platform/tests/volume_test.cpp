@@ -255,6 +255,33 @@ TEST_F(VolumeTest, AVanishedServerFailsTheOpenHandles) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(VolumeTest, ConnectionsBeyondTheCapAreRefusedNotServed) {
+  Serve();
+  std::vector<HANDLE> open;
+  for (unsigned i = 0; i < kLqVolumeMaxConnections; ++i) {
+    open.push_back(OpenVolume());
+    ASSERT_NE(open.back(), INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(WriteSector(open.back(), 1, 'a'));
+  }
+  EXPECT_EQ(server_.ConnectionCount(), kLqVolumeMaxConnections);
+  const HANDLE refused = OpenVolume();
+  EXPECT_TRUE(refused == INVALID_HANDLE_VALUE || !WriteSector(refused, 1, 'b'));
+  if (refused != INVALID_HANDLE_VALUE) CloseHandle(refused);
+  EXPECT_EQ(server_.ConnectionCount(), kLqVolumeMaxConnections);
+
+  // A connection that ends makes room for the next.
+  CloseHandle(open.back());
+  open.pop_back();
+  for (int i = 0; i < 2000 && server_.ConnectionCount() >= kLqVolumeMaxConnections; ++i) {
+    Sleep(1);
+  }
+  const HANDLE next = OpenVolume();
+  ASSERT_NE(next, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(ReadSector(next, 1), std::string(kSector, 'a'));
+  CloseHandle(next);
+  for (HANDLE volume : open) CloseHandle(volume);
+}
+
 TEST_F(VolumeTest, OpeningNeedsAVolumeDeviceAndAnExistingOne) {
   SetLastError(kPrimed);
   EXPECT_EQ(OpenVolume(u"\\\\.\\Q:"), INVALID_HANDLE_VALUE);

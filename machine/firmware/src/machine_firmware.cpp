@@ -1,5 +1,9 @@
 #include "firmware/machine_firmware.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -32,6 +36,7 @@ MachineFirmware::MachineFirmware(FirmwareConfig config)
       machineId_(config_.machineId),
       counter_(config_.counter),
       resendDraw_(config_.misbehave.resendSeed) {
+  volumeBytes_ = std::max<std::uint64_t>(config_.volumeBytes, SlotOffset(2) + kSectorBytes);
   sectors_[0] = BootSector(config_.baseSector, config_.slotStride);
   answer_ = WindowStatusBlock(kStatusReady, config_.windowBlocks, counter_);
   shown_ = answer_;
@@ -43,9 +48,15 @@ std::uint64_t MachineFirmware::SlotOffset(std::uint32_t slot) const {
   return static_cast<std::uint32_t>(sector * kSectorBytes);
 }
 
+bool MachineFirmware::Admit(std::uint64_t offset, std::size_t length) {
+  if (++requests_ == config_.misbehave.dieAtRequest) ::kill(::getpid(), SIGKILL);
+  if (vanished_ || offset % kSectorBytes != 0 || length % kSectorBytes != 0) return false;
+  return offset <= volumeBytes_ && length <= volumeBytes_ - offset;
+}
+
 bool MachineFirmware::ReadVolume(std::uint64_t offset, std::span<std::uint8_t> out) {
   std::lock_guard lock(mutex_);
-  if (vanished_ || offset % kSectorBytes != 0 || out.size() % kSectorBytes != 0) return false;
+  if (!Admit(offset, out.size())) return false;
   for (std::size_t done = 0; done < out.size(); done += kSectorBytes, offset += kSectorBytes) {
     Sector sector{};
     if (offset == SlotOffset(1)) {
@@ -63,7 +74,7 @@ bool MachineFirmware::WriteVolume(std::uint64_t offset, std::span<const std::uin
   bool vanishNow = false;
   {
     std::lock_guard lock(mutex_);
-    if (vanished_ || offset % kSectorBytes != 0 || bytes.size() % kSectorBytes != 0) return false;
+    if (!Admit(offset, bytes.size())) return false;
     for (std::size_t done = 0; done < bytes.size(); done += kSectorBytes, offset += kSectorBytes) {
       Sector sector;
       std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(done), kSectorBytes, sector.begin());
@@ -88,7 +99,7 @@ bool MachineFirmware::WriteVolume(std::uint64_t offset, std::span<const std::uin
 
 bool MachineFirmware::ControlVolume(std::uint32_t code) {
   std::lock_guard lock(mutex_);
-  if (vanished_) return false;
+  if (!Admit(0, 0)) return false;
   controls_.push_back(code);
   return true;
 }

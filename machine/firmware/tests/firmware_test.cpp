@@ -93,6 +93,40 @@ TEST(FirmwareVolume, RefusesTransfersThatAreNotWholeSectors) {
   EXPECT_TRUE(machine.firmware.WriteVolume(512 * 9, block));  // an ordinary sector keeps it
 }
 
+TEST(FirmwareVolume, RequestsBeyondTheVolumeAreRefused) {
+  FirmwareConfig config = Machine::Base();
+  config.volumeBytes = 64 * 512;
+  Machine machine(config);
+  Sector block{};
+  block[0] = 1;
+  const struct {
+    std::uint64_t offset;
+    bool inside;
+  } cases[] = {
+      {63 * 512, true},
+      {64 * 512, false},
+      {1ull << 40, false},
+      {~0ull - 511, false},  // an end past 2^64 must not wrap round into the volume
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    EXPECT_EQ(machine.firmware.WriteVolume(c.offset, block), c.inside);
+    Sector read{};
+    EXPECT_EQ(machine.firmware.ReadVolume(c.offset, read), c.inside);
+    if (c.inside) {
+      EXPECT_EQ(read[0], 1);
+    }
+  }
+  std::vector<std::uint8_t> across(2 * 512);
+  EXPECT_FALSE(machine.firmware.WriteVolume(63 * 512, across));
+
+  // A volume too small for the mailbox still holds its slots.
+  config.volumeBytes = 512;
+  Machine small(config);
+  EXPECT_TRUE(small.firmware.ReadVolume(Slot(2), block));
+  EXPECT_FALSE(small.firmware.ReadVolume(Slot(2) + 512, block));
+}
+
 TEST(FirmwareIdentity, ReportsIdKernelFlagAndVersion) {
   Machine machine;
   Sector ready = machine.Status();

@@ -75,6 +75,9 @@ class LQ_PLATFORM_API LqVolumeHandler {
 // Whether a server answers on `socketPath` now.
 LQ_PLATFORM_API bool LqVolumeServed(const std::string& socketPath);
 
+// Connections a server serves at once; one more is closed as soon as it is accepted.
+inline constexpr unsigned kLqVolumeMaxConnections = 16;
+
 class LQ_PLATFORM_API LqVolumeServer {
  public:
   explicit LqVolumeServer(LqVolumeHandler& handler);

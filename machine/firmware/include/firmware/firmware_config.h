@@ -31,6 +31,10 @@ struct FirmwareMisbehaviour {
   unsigned vanishAfterBlocks = 0;
   // The identity report shows only after this many reads of the status slot.
   unsigned identityDelayReads = 0;
+  // At this volume request (counted from 1 over the machine's life; 0: never) the process
+  // serving the machine ends at once, as a machine whose power is cut: for tests of what a
+  // dead machine leaves behind. Only lqmachine's own process should be told so.
+  unsigned dieAtRequest = 0;
 };
 
 struct FirmwareConfig {
@@ -44,5 +48,8 @@ struct FirmwareConfig {
   std::uint16_t counter = 0;
   // Host folder of the drive's root; stored jobs are kept in its LORQUEN folder.
   std::string rootPath;
+  // The volume's size: requests beyond it are refused, so what the firmware keeps of the
+  // sectors written to it never outgrows it. It always holds the mailbox's slots.
+  std::uint64_t volumeBytes = 16u << 20;
   FirmwareMisbehaviour misbehave;
 };

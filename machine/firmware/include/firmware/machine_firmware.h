@@ -72,6 +72,8 @@ class MachineFirmware {
   enum class Phase { Idle, Prepared, DataJob, BorderJob };
 
   std::uint64_t SlotOffset(std::uint32_t slot) const;
+  // Counts the request; false when it reaches beyond the volume or the drive has vanished.
+  bool Admit(std::uint64_t offset, std::size_t length);
   void OnCommand(const Sector& block);
   void OnDataBlock(const Sector& block);
   void OnCommit(const FirmwareCommand& command);
@@ -85,6 +87,8 @@ class MachineFirmware {
 
   FirmwareConfig config_;
   mutable std::mutex mutex_;
+  std::uint64_t volumeBytes_;
+  unsigned requests_ = 0;
   std::map<std::uint64_t, Sector> sectors_;  // written sectors; all others read as zeros
   Sector shown_{};                           // what a read of the status slot returns
   Sector answer_{};                          // the real answer, repeated on request
