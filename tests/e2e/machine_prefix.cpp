@@ -34,12 +34,15 @@ void MachinePrefixTest::TearDown() {
   TempPrefixTest::TearDown();
 }
 
-ChildProcess& MachinePrefixTest::StartMachine(char letter, int id) {
+ChildProcess& MachinePrefixTest::StartMachine(char letter, int id,
+                                              const std::vector<std::string>& extra) {
   const std::string name(1, letter);
-  machines_.push_back(std::make_unique<ChildProcess>(
-      std::vector<std::string>{LQMACHINE_PATH, "--prefix", prefix_, "--drive", name, "--id",
-                               std::to_string(id), "--log", PrefixFile("machine-" + name + ".log")},
-      PrefixFile("machine-" + name + ".out")));
+  std::vector<std::string> args = {
+      LQMACHINE_PATH,     "--prefix", prefix_,
+      "--drive",          name,       "--id",
+      std::to_string(id), "--log",    PrefixFile("machine-" + name + ".log")};
+  args.insert(args.end(), extra.begin(), extra.end());
+  machines_.push_back(std::make_unique<ChildProcess>(args, PrefixFile("machine-" + name + ".out")));
   return *machines_.back();
 }
 

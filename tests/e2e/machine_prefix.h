@@ -22,8 +22,9 @@ class MachinePrefixTest : public TempPrefixTest {
   void SetUp() override;
   void TearDown() override;
 
-  // lqmachine serving machine `id` on the removable drive `letter`, until the test ends.
-  ChildProcess& StartMachine(char letter, int id);
+  // lqmachine serving machine `id` on the removable drive `letter`, until the test ends,
+  // with the extra arguments.
+  ChildProcess& StartMachine(char letter, int id, const std::vector<std::string>& extra = {});
   // Waits (real time) until the machine's volume endpoint is served.
   bool Serving(char letter) const;
 
