@@ -35,9 +35,9 @@ std::optional<std::string> ReadReport(const std::string& path) {
 }  // namespace
 
 std::string MachineName(const DeliveredMachine& machine) {
-  const std::string drive = std::string(1, machine.drive) + ":";
-  if (machine.id == 0) return "the machine on " + drive;
-  return "machine " + std::to_string(machine.id) + " (" + drive + ")";
+  const std::string drive(1, machine.drive);
+  if (machine.id == 0) return "the machine on drive " + drive;
+  return "machine " + std::to_string(machine.id) + " (" + drive + ":)";
 }
 
 bool PageDeliveries::Begin(std::string& error) {

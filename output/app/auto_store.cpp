@@ -160,5 +160,9 @@ std::vector<MachineDelivery> COutputApp::UnattendedStore(const std::u16string& n
   }
   while (RunningStoreWorkers() != 0) Sleep(100);
   for (std::size_t at : pending) deliveries[at] = g_outcomes[deliveries[at].deviceId - 1];
+  // Machines the scan found but could not identify get nothing either.
+  for (const UnidentifiedDrive& drive : manager_.UnidentifiedDrives()) {
+    deliveries.push_back({drive.driveLetter, 0, DeliveryOutcome::Failed, drive.reason});
+  }
   return deliveries;
 }

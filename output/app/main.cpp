@@ -25,8 +25,11 @@ const char kUsage[] =
 
 void Say(const COutputApp& app) {
   for (const MachineDelivery& delivery : app.Deliveries()) {
-    const std::string machine = "machine " + std::to_string(delivery.deviceId) + " (" +
-                                static_cast<char>(delivery.driveLetter) + ":)";
+    const std::string drive(1, static_cast<char>(delivery.driveLetter));
+    const std::string machine =
+        delivery.deviceId == 0
+            ? "the machine on drive " + drive
+            : "machine " + std::to_string(delivery.deviceId) + " (" + drive + ":)";
     const std::string detail = LqToUtf8(delivery.detail);
     switch (delivery.outcome) {
       case DeliveryOutcome::Stored:

@@ -232,3 +232,39 @@ TEST_F(DiscoveryTest, EjectThenEjectWorkerTakesTheMachineOut) {
   EXPECT_FALSE(Device(2).listed);
   EXPECT_FALSE(Exists("dosdevices/e:"));
 }
+
+TEST_F(DiscoveryTest, AMachineThatGivesNoIdIsNamedWithWhy) {
+  FirmwareConfig mute = WithId(4);
+  mute.misbehave.identityDelayReads = 1000;  // never within the probe's reads
+  FirmwareConfig refusing = WithId(0);
+  refusing.misbehave.refuseNewId = true;
+  FirmwareConfig stubborn = WithId(3);
+  stubborn.misbehave.ignoreNewId = true;
+  struct Case {
+    const char* name;
+    FirmwareConfig config;
+    int answer;
+    const char* reason;
+  };
+  for (const Case& c :
+       {Case{"silent", mute, IDYES, "it did not answer when asked which machine it is"},
+        Case{"refuses its ID", refusing, IDYES, "it did not take its new ID"},
+        Case{"keeps a taken ID", stubborn, IDYES, "it did not take its new ID"},
+        Case{"conflict declined", WithId(3), IDNO,
+             "its machine ID is another machine's, and it was not given a new one"}}) {
+    SCOPED_TRACE(c.name);
+    ResetMachines();
+    AddMachine('e', WithId(3));
+    AddMachine('f', c.config);
+    Responder answer(c.answer);
+    EXPECT_EQ(Scan(), 1);
+    ASSERT_EQ(manager_->UnidentifiedDrives().size(), 1u);
+    EXPECT_EQ(manager_->UnidentifiedDrives()[0].driveLetter, u'F');
+    EXPECT_EQ(LqToUtf8(manager_->UnidentifiedDrives()[0].reason), c.reason);
+  }
+  // A removable drive without a machine's mailbox is no machine at all.
+  ResetMachines();
+  AddMachine('e', WithId(3)).Vanish();
+  EXPECT_EQ(Scan(), 0);
+  EXPECT_TRUE(manager_->UnidentifiedDrives().empty());
+}

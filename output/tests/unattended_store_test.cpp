@@ -160,6 +160,22 @@ TEST_F(UnattendedStoreTest, FreeSpaceForTheJobAndItsTrailerIsEnough) {
   }
 }
 
+TEST_F(UnattendedStoreTest, AMachineThatGaveNoIdIsAFailure) {
+  const std::string job = MakeJob(500);
+  WriteJob(job);
+  AddMachine('e', WithId(1));
+  FirmwareConfig mute = WithId(2);
+  mute.misbehave.identityDelayReads = 1000;
+  AddMachine('f', mute);
+  Run({u"--auto", u"--filename", u"J"});
+  EXPECT_EQ(status_, kExitMachineFailed);
+  EXPECT_EQ(entries_, (std::vector<std::string>{
+                          "E: 1 stored E:\\LORQUEN\\J",
+                          "F: 0 failed it did not answer when asked which machine it is"}));
+  EXPECT_EQ(Stored(0, "J"), job + std::string(100, '*'));
+  EXPECT_TRUE(NothingStored(1));
+}
+
 TEST_F(UnattendedStoreTest, NoMachineIsItsOwnStatus) {
   WriteJob(MakeJob(500));
   EXPECT_EQ(Run({u"--auto", u"--filename", u"J"}), StartOutcome::Stored);

@@ -76,6 +76,7 @@ int Ask(const std::u16string& text, UINT type) {
 
 int CUsbDevManager::ScanMachines() {
   ResetLists();
+  unidentified_.clear();
   WCHAR roots[260] = {};
   const DWORD length = GetLogicalDriveStringsW(260, roots);
   if (length == 0 || length > 260) return 0;
@@ -89,8 +90,13 @@ int CUsbDevManager::ScanMachines() {
       continue;
     }
     if (GetDriveTypeW(root) != DRIVE_REMOVABLE) continue;
-    const BYTE id = ProbeDrive(root[0]);
-    if (id != 0 && AddDevice(id)) ++added;
+    std::u16string failure;
+    const BYTE id = ProbeDrive(root[0], failure);
+    if (id != 0 && AddDevice(id)) {
+      ++added;
+    } else if (!failure.empty()) {
+      unidentified_.push_back({root[0], failure});
+    }
   }
   return added;
 }
@@ -104,14 +110,28 @@ BYTE CUsbDevManager::LockedFreeId() {
 }
 
 BYTE CUsbDevManager::ProbeDrive(WCHAR driveLetter) {
+  std::u16string failure;
+  return ProbeDrive(driveLetter, failure);
+}
+
+BYTE CUsbDevManager::ProbeDrive(WCHAR driveLetter, std::u16string& failure) {
   auto mailbox = std::make_unique<CVepFile>();
-  if (!mailbox->OpenMailbox(driveLetter)) return 0;
+  if (!mailbox->OpenMailbox(driveLetter)) return 0;  // no machine there
+  // From here on the drive is a machine's: a probe that ends without an ID says why.
+  const auto fail = [&failure](const char16_t* reason) -> BYTE {
+    failure = reason;
+    return 0;
+  };
   // The identity requests carry sequence number 0 and leave the command count alone.
-  if (!WriteProbeCommand(*mailbox, kCmdIdentify, 0)) return 0;
+  if (!WriteProbeCommand(*mailbox, kCmdIdentify, 0)) {
+    return fail(u"its mailbox cannot be written");
+  }
   Sleep(500);
   ProbeAnswer answer;
   int reads = kStatusReads;
-  if (!AwaitIdentity(*mailbox, answer, reads)) return 0;
+  if (!AwaitIdentity(*mailbox, answer, reads)) {
+    return fail(u"it did not answer when asked which machine it is");
+  }
 
   BYTE id = answer.block[kStatusValueOffset];
   if (id >= 1 && id <= kMaxMachines) {
@@ -120,17 +140,23 @@ BYTE CUsbDevManager::ProbeDrive(WCHAR driveLetter) {
     const bool taken = owner.listed && !owner.busy && owner.driveLetter != driveLetter;
     if (taken &&
         Ask(FormatOutputText(IDS_ID_CONFLICT, id), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
-      return 0;
+      return fail(u"its machine ID is another machine's, and it was not given a new one");
     }
     if (taken) {
       const BYTE newId = LockedFreeId();
-      if (newId == 0 || !WriteProbeCommand(*mailbox, kCmdNewId, newId)) return 0;
+      if (newId == 0) return fail(u"no machine ID is free for it");
+      if (!WriteProbeCommand(*mailbox, kCmdNewId, newId)) {
+        return fail(u"its mailbox cannot be written");
+      }
       Ask(FormatOutputText(IDS_REASSIGNED_ID, id), MB_OK | MB_ICONEXCLAMATION);
       id = newId;
     }
   } else {
     const BYTE newId = LockedFreeId();
-    if (newId == 0 || !WriteProbeCommand(*mailbox, kCmdNewId, newId)) return 0;
+    if (newId == 0) return fail(u"no machine ID is free for it");
+    if (!WriteProbeCommand(*mailbox, kCmdNewId, newId)) {
+      return fail(u"its mailbox cannot be written");
+    }
     id = newId;
   }
   if (id != answer.block[kStatusValueOffset]) {
@@ -139,9 +165,9 @@ BYTE CUsbDevManager::ProbeDrive(WCHAR driveLetter) {
     Sleep(500);
     reads = kStatusReads;
     for (;;) {
-      if (!AwaitIdentity(*mailbox, answer, reads)) return 0;
+      if (!AwaitIdentity(*mailbox, answer, reads)) return fail(u"it did not take its new ID");
       const BYTE reported = answer.block[kStatusValueOffset];
-      if (reported > kMaxMachines) return 0;
+      if (reported > kMaxMachines) return fail(u"it did not take its new ID");
       if (reported == id) break;
       Sleep(100);
     }

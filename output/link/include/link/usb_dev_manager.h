@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "link/device_record.h"
@@ -14,6 +15,13 @@
 #include "platform/sync.h"
 
 class CVepFile;
+
+// A drive whose machine the last scan found (its mailbox carries the signature) but could
+// not take into the list, and why.
+struct UnidentifiedDrive {
+  WCHAR driveLetter = 0;
+  std::u16string reason;
+};
 
 class CUsbDevManager : public CObject {
  public:
@@ -41,6 +49,8 @@ class CUsbDevManager : public CObject {
   // Discovery.
   int ScanMachines();
   BYTE ProbeDrive(WCHAR driveLetter);
+  // Of the last ScanMachines, in the order of the drives.
+  const std::vector<UnidentifiedDrive>& UnidentifiedDrives() const { return unidentified_; }
   bool AddDevice(BYTE id);
   void RemoveDevice(DeviceRecord* record);
   void DropMachine(DeviceRecord* record);
@@ -65,6 +75,8 @@ class CUsbDevManager : public CObject {
 
  private:
   void ResetLists();
+  // ProbeDrive, saying in `failure` why a drive with a machine's mailbox gave no ID.
+  BYTE ProbeDrive(WCHAR driveLetter, std::u16string& failure);
   BYTE LockedFreeId();
   bool StartStatusMonitor(DeviceRecord& record);
   void Retire(CVepFile* mailbox);
@@ -82,6 +94,7 @@ class CUsbDevManager : public CObject {
   std::vector<CVepFile*> retiredMailboxes_;
   std::vector<HANDLE> retiredEvents_;
   std::atomic<int> threads_{0};
+  std::vector<UnidentifiedDrive> unidentified_;
 };
 
 // The mailbox operations on one record.
