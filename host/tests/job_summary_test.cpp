@@ -47,7 +47,7 @@ TEST(JobSummary, WhereItWentNamesEveryStoredFileAndItsMachine) {
                                ""};
   EXPECT_EQ(WhereItWent(&both),
             "stored as E:\\LORQUEN\\JOB.LQ on machine 1 (E:) and as G:\\LORQUEN\\JOB.LQ on the "
-            "machine on G:");
+            "machine on drive G");
   PageDelivery none;
   none.report = DeliveryReport{3, {}, "no machine was found"};
   EXPECT_EQ(WhereItWent(&none), "stored on no machine");

@@ -250,11 +250,48 @@ FieldError SetText8(SettingsView record, const SettingsField& field, std::string
 
 }  // namespace
 
+namespace {
+// A character a short file name of a machine's drive may hold: ASCII letters and digits
+// and the signs the file system allows; no blank, no accented letter.
+bool IsShortNameCharacter(char16_t c) {
+  if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
+    return true;
+  }
+  return std::u16string_view(u"!#$%&'()-@^_`{}~").find(c) != std::u16string_view::npos;
+}
+
+char16_t Upper(char16_t c) {
+  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+// CON, PRN, AUX, NUL, COM1-COM9 and LPT1-LPT9 name devices, with any extension.
+bool IsDeviceName(std::u16string_view base) {
+  std::u16string upper;
+  for (char16_t c : base) upper += Upper(c);
+  if (upper == u"CON" || upper == u"PRN" || upper == u"AUX" || upper == u"NUL") return true;
+  return upper.size() == 4 && (upper.starts_with(u"COM") || upper.starts_with(u"LPT")) &&
+         upper[3] >= u'1' && upper[3] <= u'9';
+}
+}  // namespace
+
 bool Is83Name(std::u16string_view name) {
-  std::size_t dot = name.find(u'.');
-  std::size_t base = dot == std::u16string_view::npos ? name.size() : dot;
-  if (base < 1 || base > 8) return false;
-  return dot == std::u16string_view::npos || name.size() - dot - 1 <= 3;
+  const std::size_t dot = name.find(u'.');
+  const std::u16string_view base = name.substr(0, dot);
+  const std::u16string_view extension =
+      dot == std::u16string_view::npos ? std::u16string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8) return false;
+  // A name ending in "." is stored without it, so "A." would be found as "A".
+  if (dot != std::u16string_view::npos && (extension.empty() || extension.size() > 3)) {
+    return false;
+  }
+  for (char16_t c : base) {
+    if (!IsShortNameCharacter(c)) return false;
+  }
+  // The page lets a further "." through in the extension ("ABCDEFGH.B.C").
+  for (char16_t c : extension) {
+    if (c != u'.' && !IsShortNameCharacter(c)) return false;
+  }
+  return !IsDeviceName(base);
 }
 
 std::span<const SettingsField> SettingsFields() {

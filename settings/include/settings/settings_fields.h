@@ -27,8 +27,10 @@ inline constexpr ValueLimits kRastOffsetLimits{-80, 80};    // units of 0.025 mm
 inline constexpr double kCoefficientLower = 0.97;
 inline constexpr double kCoefficientUpper = 1.03;
 
-// The 8.3 rule of the automatic output name: 1 to 8 characters before the first "." (or the
-// end), and at most 3 of any kind behind it.
+// The 8.3 rule of the automatic output name, as a machine's drive can hold it: 1 to 8
+// characters before the first "." (or the end) and, after a ".", 1 to 3 more; letters,
+// digits and the short-name signs !#$%&'()-@^_`{}~ only, and no device name (CON, PRN,
+// AUX, NUL, COM1-COM9, LPT1-LPT9) before the dot.
 bool Is83Name(std::u16string_view name);
 
 enum class FieldKind : std::uint8_t {
