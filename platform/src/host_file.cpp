@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 
 namespace lq {
@@ -60,12 +61,17 @@ bool WriteAll(int fd, std::string_view bytes, int& err) {
 // A replacement holds a lock on its temporary file until the file is moved into place, so
 // one that nobody holds was left by a writer that died (killed, or the machine lost power).
 // A file just made may not be locked yet: only one older than this is taken for left.
-constexpr time_t kAbandonedAfterSeconds = 1;
+constexpr std::int64_t kAbandonedAfterNanoseconds = 1000000000;
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
 
 void RemoveAbandonedTemporaries(const std::string& folder, const std::string& prefix) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
-  const time_t now = ::time(nullptr);
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
@@ -74,7 +80,8 @@ void RemoveAbandonedTemporaries(const std::string& folder, const std::string& pr
     if (fd < 0) continue;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        now - info.st_mtime > kAbandonedAfterSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        Nanoseconds(now) - Nanoseconds(info.st_mtim) > kAbandonedAfterNanoseconds &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       ::unlink(path.c_str());
     }
     ::close(fd);

@@ -60,14 +60,6 @@ int ChildProcess::Stop(int seconds) {
   return Wait(seconds);
 }
 
-int ChildProcess::Poll() {
-  if (pid_ <= 0) return -1;
-  int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) != pid_) return -1;
-  pid_ = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 int ChildProcess::Kill() {
   if (pid_ <= 0) return -1;
   kill(pid_, SIGKILL);

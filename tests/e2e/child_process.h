@@ -26,8 +26,6 @@ class ChildProcess {
   int Stop(int seconds = 10);
   // Ends it at once (SIGKILL), wherever it is, and waits for the end.
   int Kill();
-  // Without waiting: -1 while it runs, else how it ended (as Wait says).
-  int Poll();
 
  private:
   pid_t pid_ = -1;

@@ -135,8 +135,10 @@ TEST_F(KillDeliveryTest, AKilledDeliveryLeavesTheEarlierJobOrTheWholeNewOne) {
     PutEarlierJob();
     const int status = StartOutput()->Wait();
     Check("machine killed at request " + std::to_string(n));
-    const int machineStatus = machine->Poll();
-    if (machineStatus == -1) {  // it outlived the delivery
+    // A machine told to die at a request the delivery made is gone within moments; one that
+    // outlived the delivery is stopped after a while.
+    const int machineStatus = machine->Wait(3);
+    if (machineStatus == -1) {
       EXPECT_EQ(status, 0) << ReadText("output.out");
       ++machineKillPoints_;
       break;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/volume_endpoint.h"
+
 namespace {
 bool IsSocket(const std::string& path) {
   struct stat info {};
@@ -49,7 +51,8 @@ ChildProcess& MachinePrefixTest::StartMachine(char letter, int id,
 bool MachinePrefixTest::Serving(char letter) const {
   const std::string endpoint = PrefixFile("dosdevices/" + std::string(1, letter) + "::");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!IsSocket(endpoint)) {
+  // A server that answers: a machine killed before leaves its socket file behind.
+  while (!IsSocket(endpoint) || !LqVolumeServed(endpoint)) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -25,7 +25,8 @@ class MachinePrefixTest : public TempPrefixTest {
   // lqmachine serving machine `id` on the removable drive `letter`, until the test ends,
   // with the extra arguments.
   ChildProcess& StartMachine(char letter, int id, const std::vector<std::string>& extra = {});
-  // Waits (real time) until the machine's volume endpoint is served.
+  // Waits (real time) until the machine's volume endpoint is served (a connection, no
+  // request).
   bool Serving(char letter) const;
 
   // lqprint printing the demo page with automatic output under `jobName`, keeping the job in
