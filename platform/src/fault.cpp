@@ -37,6 +37,7 @@ void LqResetFaults() {
     state.armedAt.store(0);
     state.calls.store(0);
     state.failedAt.store(0);
+    state.killAt.store(0);
   }
 }
 
