@@ -188,9 +188,10 @@ TEST_F(OutputPageTest, AutoOutputNameMustBeEightDotThree) {
     std::u16string_view name;
     bool accepted;
   };
-  for (const Case& c :
-       {Case{u"NAME.TXT", true}, Case{u"A", true}, Case{u"A.", true}, Case{u"ABCDEFGH.B.C", true},
-        Case{u"ABCDEFGHI", false}, Case{u".TXT", false}, Case{u"A.TEXT", false}}) {
+  for (const Case& c : {Case{u"NAME.TXT", true}, Case{u"A", true}, Case{u"ABCDEFGH.B.C", true},
+                        Case{u"ABCDEFGHI", false}, Case{u".TXT", false}, Case{u"A.TEXT", false},
+                        // what a machine's drive could not keep under that name
+                        Case{u"A.", false}, Case{u"CON", false}, Case{u"A B.LQ", false}}) {
     messages.clear();
     TypeAndLeave(kAutoOutputNameEdit, c.name, kCoefficientXEdit);
     EXPECT_EQ(Record().AutoOutputName(), c.name);  // a refused name stays stored
