@@ -17,6 +17,7 @@ constexpr UINT kListCount = 0x0146;   // CB_GETCOUNT
 constexpr UINT kListSelect = 0x014E;  // CB_SETCURSEL
 constexpr UINT kListData = 0x0150;    // CB_GETITEMDATA
 constexpr WORD kListSelChange = 1;    // CBN_SELCHANGE
+constexpr int kListField = 1001;      // the edit field inside a drop-down list
 
 std::string Trim(std::string text) {
   const std::size_t first = text.find_first_not_of(" \t\r");
@@ -56,6 +57,11 @@ bool Choose(HWND page, HWND control, long value) {
     }
   }
   return false;
+}
+
+// The control itself or its own field.
+bool Holds(HWND control, HWND focus) {
+  return focus != nullptr && (focus == control || GetParent(focus) == control);
 }
 
 std::string Describe(HWND control) {
@@ -136,19 +142,22 @@ bool Session::Run(const std::string& command, std::string rest, std::string& err
   if (command == "type") {
     HWND control = Control(argument, error);
     if (control == nullptr) return false;
-    if (!LqClick(control) || GetFocus() != control) {
+    // A list with a field of its own is typed into through that field.
+    HWND field = GetDlgItem(control, kListField);
+    if (!LqClick(field != nullptr ? field : control) || !Holds(control, GetFocus())) {
       error = "control " + argument + " takes no typing";
       return false;
     }
-    SendMessageW(control, kSelectAll, 0, -1);
-    LqTypeText(control, LqFromUtf8(tail));
+    field = GetFocus();
+    SendMessageW(field, kSelectAll, 0, -1);
+    LqTypeText(field, LqFromUtf8(tail));
     return true;
   }
   if (command == "leave") {
     HWND control = Control(argument, error);
     if (control == nullptr) return false;
     // As a click on the sheet's frame: the focus goes, and the control hears it.
-    if (GetFocus() == control) SetFocus(sheet_.window());
+    if (Holds(control, GetFocus())) SetFocus(sheet_.window());
     return true;
   }
   if (command == "select") {

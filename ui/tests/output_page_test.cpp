@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/button.h"
+#include "platform/combobox.h"
 #include "platform/dialog.h"
 #include "platform/edit.h"
 #include "platform/heap.h"
@@ -355,6 +356,202 @@ TEST_F(OutputPageTest, RotaryDialogWritesTheRegistryOnOkOnly) {
     EXPECT_EQ(RotaryDiameter(stored), ok ? 40.0 : 0.0) << ok;
   }
   EXPECT_EQ(changes.load(), 0);  // the registry's values are not the document's
+}
+
+TEST_F(OutputPageTest, LaserTimesAreCheckedOnOk) {
+  std::vector<std::u16string> messages;
+  LqSetMessageBoxResponder([&](const LqMessageBox& box) {
+    messages.push_back(box.text);
+    return 1;
+  });
+  Record().SetLaserOnDelay(300);
+  Record().SetLaserOffDelay(700);
+  Open();
+  {
+    ModalDriver driver(1144, [](HWND modal) {
+      LqClick(GetDlgItem(modal, 1144));
+      const auto type = [modal](int list, std::u16string_view text) {
+        HWND field = GetDlgItem(GetDlgItem(modal, list), 1001);
+        LqClick(field);
+        SendMessageW(field, EM_SETSEL, 0, -1);
+        LqTypeText(field, text);
+      };
+      type(1146, u"1001");
+      LqClick(GetDlgItem(modal, 1));
+      type(1146, u"20");
+      LqClick(GetDlgItem(modal, 1));
+      type(1146, u"abc");
+      LqClick(GetDlgItem(modal, 1));
+      type(1146, u"100");
+      type(1148, u"1000");
+      LqClick(GetDlgItem(modal, 1));
+    });
+    ASSERT_TRUE(LqClick(Item(kLaserTimingButton)));
+  }
+  EXPECT_EQ(messages, (std::vector<std::u16string>{u"Time is out of range (50ms - 1000ms)!",
+                                                   u"Time is out of range (50ms - 1000ms)!",
+                                                   u"Please set correct time!"}));
+  EXPECT_EQ(Record().LaserTimingEnabled(), 1);
+  EXPECT_EQ(Record().LaserOnDelay(), 100);
+  EXPECT_EQ(Record().LaserOffDelay(), 1000);
+  EXPECT_GT(changes.load(), 0);
+
+  // Timing turned off with OK keeps the delays.
+  {
+    ModalDriver driver(1144, [](HWND modal) {
+      LqClick(GetDlgItem(modal, 1144));
+      LqClick(GetDlgItem(modal, 1));
+    });
+    ASSERT_TRUE(LqClick(Item(kLaserTimingButton)));
+  }
+  EXPECT_EQ(Record().LaserTimingEnabled(), 0);
+  EXPECT_EQ(Record().LaserOnDelay(), 100);
+}
+
+TEST_F(OutputPageTest, SpinControlsStepTheirFieldAndItsDisplay) {
+  Record().Layer(0).SetMode(LayerMode::GRADE);
+  Open();
+  RECT spin{};
+  GetClientRect(Item(kGradeGradientSpin), &spin);
+  ASSERT_TRUE(LqClickAt(Item(kGradeGradientSpin), POINT{spin.right / 2, 1}));
+  EXPECT_EQ(Record().GradeGradient(), 33);
+  EXPECT_EQ(TextOf(dialog_, kGradeGradientText), u"0.825");
+  EXPECT_GT(changes.load(), 0);
+  Close();
+
+  Record().Layer(0).SetMode(LayerMode::RAST);
+  Record().SetRastOffset(-79);
+  Open();
+  GetClientRect(Item(kOffsetSpin), &spin);
+  ASSERT_TRUE(LqClickAt(Item(kOffsetSpin), POINT{spin.right / 2, spin.bottom - 1}));
+  EXPECT_EQ(Record().RastOffset(), -80);
+  EXPECT_EQ(TextOf(dialog_, kOffsetText), u"-2.000");
+  ASSERT_TRUE(LqClickAt(Item(kOffsetSpin), POINT{spin.right / 2, spin.bottom - 1}));
+  EXPECT_EQ(Record().RastOffset(), -80);  // the range ends there
+  ASSERT_TRUE(LqClick(Item(kOffsetResetButton)));
+  EXPECT_EQ(Record().RastOffset(), 0);
+  EXPECT_EQ(TextOf(dialog_, kOffsetText), u"0.000");
+}
+
+// The grid's lists: a person's choice of an entry is the list's CBN_SELCHANGE.
+class OutputGridTest : public OutputPageTest {
+ protected:
+  void Choose(int id, std::int32_t value) {
+    HWND list = Item(id);
+    const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      if (SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == value) {
+        SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        SendMessageW(dialog_, WM_COMMAND,
+                     static_cast<WPARAM>(MAKELPARAM(static_cast<WORD>(id), CBN_SELCHANGE)),
+                     reinterpret_cast<LPARAM>(list));
+        return;
+      }
+    }
+    ADD_FAILURE() << "list " << id << " has no entry " << value;
+  }
+  std::vector<std::int32_t> Entries(int id) {
+    std::vector<std::int32_t> values;
+    const LRESULT count = SendDlgItemMessageW(dialog_, id, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      values.push_back(static_cast<std::int32_t>(
+          SendDlgItemMessageW(dialog_, id, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+    }
+    return values;
+  }
+  // Typing into a list's own field, then a click into another field.
+  void TypeIntoList(int id, std::u16string_view text, int next) {
+    // The list's own field (id 1001 inside it) takes the click and the typing.
+    ASSERT_TRUE(LqClick(GetDlgItem(Item(id), 1001)));
+    HWND field = GetFocus();
+    ASSERT_NE(field, nullptr);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    ASSERT_TRUE(LqTypeText(field, text));
+    ASSERT_TRUE(LqClick(GetDlgItem(Item(next), 1001)));
+  }
+};
+
+TEST_F(OutputGridTest, TypedValuesAreLimitedWhenTheFieldIsLeft) {
+  Open();
+  TypeIntoList(kVPowerList, u"150", kVMinList);
+  EXPECT_EQ(Record().Layer(0).VPower(), 100);
+  EXPECT_EQ(TextOf(dialog_, kVPowerList), u"100");
+  EXPECT_GT(changes.load(), 0);
+  TypeIntoList(kVPowerList, u"0", kVMinList);
+  EXPECT_EQ(Record().Layer(0).VPower(), 0);  // no lower limit for powers
+  TypeIntoList(kVMinList, u"5", kVMaxList);
+  EXPECT_EQ(Record().Layer(0).VMin(), 24);
+  TypeIntoList(kVMinList, u"abc", kVMaxList);
+  EXPECT_EQ(Record().Layer(0).VMin(), 24);  // the old value returns
+  EXPECT_EQ(TextOf(dialog_, kVMinList), u"24");
+  TypeIntoList(kVMaxList, u"99999999999", kVMinList);
+  EXPECT_EQ(Record().Layer(0).VMax(), 3800);
+  TypeIntoList(kRSpeedList, u"500", kVMinList);
+  EXPECT_EQ(Record().Layer(0).RSpeed(), 150);
+  EXPECT_EQ(Record().Layer(0).GSpeed(), 150);
+}
+
+TEST_F(OutputGridTest, RasterChoicesKeepTheGradeValuesEqual) {
+  Record().Layer(0).SetMode(LayerMode::RAST);
+  Open();
+  Choose(kRSpeedList, 90);
+  EXPECT_EQ(Record().Layer(0).RSpeed(), 90);
+  EXPECT_EQ(Record().Layer(0).GSpeed(), 90);
+  Choose(kRStepList, 25);
+  EXPECT_EQ(Record().Layer(0).RStep(), 25);
+  EXPECT_EQ(Record().Layer(0).GStep(), 25);
+  EXPECT_EQ(Entries(kVMaxList).back(), 3800);
+}
+
+TEST_F(OutputGridTest, ModeChangesRedoTheGroups) {
+  Record().Layer(0).SetMode(LayerMode::RAST);
+  Record().SetStampOutput(1);
+  Record().SetNegative(1);
+  Open();
+  EXPECT_EQ(Entries(kModeList), (std::vector<std::int32_t>{0, 1, 2, 3}));
+  Choose(kModeList, static_cast<std::int32_t>(LayerMode::GRADE));
+  EXPECT_EQ(TextOf(dialog_, kRasterPowerHeading), u"G-Power");
+  EXPECT_EQ(Record().StampOutput(), 0);  // RAST left with stamp output on
+  EXPECT_FALSE(Checked(kStampCheck));
+  EXPECT_TRUE(Enabled(kGradeTopDepthEdit));
+  EXPECT_FALSE(Enabled(kRotaryCheck));
+  EXPECT_EQ(Record().Negative(), 1);
+  Choose(kModeList, static_cast<std::int32_t>(LayerMode::VECT));
+  EXPECT_EQ(TextOf(dialog_, kRasterPowerHeading), u"R-Power");
+  EXPECT_FALSE(Enabled(kGradeTopDepthEdit));
+  EXPECT_FALSE(Enabled(kTopToBottomCheck));
+  EXPECT_EQ(Record().Negative(), 0);  // no raster left to invert
+  EXPECT_FALSE(Checked(kNegativeCheck));
+  EXPECT_FALSE(Enabled(kRPowerList));
+  EXPECT_TRUE(Enabled(kVPowerList));
+}
+
+TEST_F(OutputGridTest, HighResolutionCutOnlyModelsAndColourChanges) {
+  Record().SetModelIndex(14);
+  Record().Layer(0).SetMode(LayerMode::AUTO);
+  devmode_.dmPrintQuality = 4000;
+  Open();
+  EXPECT_EQ(Entries(kModeList), (std::vector<std::int32_t>{3}));
+  PSHNOTIFY notify{};
+  notify.hdr.code = PSN_SETACTIVE;
+  SendMessageW(dialog_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+  EXPECT_EQ(Record().Layer(0).Mode(), LayerMode::VECT);
+  EXPECT_FALSE(Shown(kSwatch + 2));
+
+  // The colour changed on another page: all seven layers, cut.
+  devmode_.dmColor = DMCOLOR_COLOR;
+  SendMessageW(dialog_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
+  EXPECT_EQ(Record().ColorMode(), 2);
+  EXPECT_EQ(Entries(kModeList), (std::vector<std::int32_t>{3, 4}));
+  for (int k = 0; k < 7; ++k) {
+    EXPECT_TRUE(Shown(kSwatch + k)) << k;
+    EXPECT_TRUE(Enabled(kModeList + k)) << k;
+  }
+  EXPECT_TRUE(Enabled(kVectOrderCheck));
+  ASSERT_TRUE(LqClick(Item(kVectOrderCheck)));
+  EXPECT_TRUE(Enabled(kOrderList + 3));
+  Choose(kOrderList + 3, 0);
+  EXPECT_EQ(Record().Layer(3).Order(), 0);
 }
 
 }  // namespace
