@@ -353,25 +353,32 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
   return static_cast<DWORD>(size & 0xFFFFFFFFu);
 }
 
+// The file a delete or a move takes away: it must exist, be no folder, and every open
+// handle to it must share deletion. Sets the last error otherwise.
+static bool IdentifyRemovableFile(const std::string& hostPath, lq::FileIdentity& identity) {
+  bool isFolder = false;
+  int err = 0;
+  if (!IdentityOf(hostPath, identity, isFolder, err)) {
+    SetLastError(MissingError(hostPath, err));
+    return false;
+  }
+  if (isFolder) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  if (!lq::DeleteIsShared(identity)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+  }
+  return true;
+}
+
 BOOL DeleteFileW(LPCWSTR fileName) {
   std::string hostPath;
   if (!MapPath(fileName, hostPath)) return FALSE;
   std::lock_guard lock(lq::OpenFilesMutex());
   lq::FileIdentity identity{};
-  bool isFolder = false;
-  int err = 0;
-  if (!IdentityOf(hostPath, identity, isFolder, err)) {
-    SetLastError(MissingError(hostPath, err));
-    return FALSE;
-  }
-  if (isFolder) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  if (!lq::DeleteIsShared(identity)) {
-    SetLastError(ERROR_SHARING_VIOLATION);
-    return FALSE;
-  }
+  if (!IdentifyRemovableFile(hostPath, identity)) return FALSE;
   if (::unlink(hostPath.c_str()) != 0) {
     SetLastError(MissingError(hostPath, errno));
     return FALSE;
@@ -441,20 +448,9 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
   if (!MapPath(existingFileName, sourcePath) || !MapPath(newFileName, targetPath)) return FALSE;
   std::lock_guard lock(lq::OpenFilesMutex());
   lq::FileIdentity source{};
+  if (!IdentifyRemovableFile(sourcePath, source)) return FALSE;
   bool isFolder = false;
   int err = 0;
-  if (!IdentityOf(sourcePath, source, isFolder, err)) {
-    SetLastError(MissingError(sourcePath, err));
-    return FALSE;
-  }
-  if (isFolder) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  if (!lq::DeleteIsShared(source)) {
-    SetLastError(ERROR_SHARING_VIOLATION);
-    return FALSE;
-  }
   lq::FileIdentity target{};
   if (IdentityOf(targetPath, target, isFolder, err)) {
     if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) {
