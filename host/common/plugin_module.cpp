@@ -22,6 +22,10 @@ bool LoadedPluginModule::Load(const std::string& path, REFCLSID classId, REFIID 
     error = what + " " + path + " exports no DllGetClassObject";
     return false;
   }
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(getClassObject), &info) != 0) {
+    instance_ = static_cast<HINSTANCE>(info.dli_fbase);
+  }
   void* made = nullptr;
   if (FAILED(getClassObject(classId, IID_IClassFactory, &made)) || made == nullptr) {
     error = what + " offers no class factory";

@@ -21,8 +21,11 @@ class LoadedPluginModule {
 
   // The object, with the interface asked for; released with the module.
   void* object() const { return object_; }
+  // The loaded library's handle, as the core hands it to the plug-in (its resources).
+  HINSTANCE instance() const { return instance_; }
 
  private:
   void* module_ = nullptr;
+  HINSTANCE instance_ = nullptr;
   IUnknown* object_ = nullptr;
 };

@@ -1,7 +1,5 @@
 #include "print_job.h"
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "platform/printer_store.h"
 #include "platform/spooler.h"
 #include "platform/text.h"
+#include "plugin_module.h"
 #include "printer_hints.h"
 #include "printer_settings.h"
 #include "settings/record_checks.h"
@@ -46,58 +45,22 @@ class DriverHelp final : public IPrintOemDriverUni {
   ULONG references_ = 1;
 };
 
-struct LoadedPlugin {
-  void* module = nullptr;
-  IPrintOemUni* plugin = nullptr;
-  HINSTANCE handle = nullptr;
-
-  ~LoadedPlugin() {
-    if (plugin != nullptr) plugin->Release();
-    if (module != nullptr) {
-      auto canUnload = reinterpret_cast<DllCanUnloadNowFn>(dlsym(module, "DllCanUnloadNow"));
-      if (canUnload == nullptr || canUnload() == S_OK) dlclose(module);
-    }
-  }
-};
-
-bool LoadPlugin(const std::string& path, DriverHelp& help, LoadedPlugin& loaded,
+// The rendering plug-in, told of the driver's helper interface and checked to be this
+// driver's.
+bool LoadPlugin(const std::string& path, DriverHelp& help, LoadedPluginModule& loaded,
                 std::string& error) {
-  loaded.module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (loaded.module == nullptr) {
-    error = "the rendering plug-in cannot be loaded: " + std::string(dlerror());
+  if (!loaded.Load(path, CLSID_OEMRENDER, IID_IPrintOemUni, "the rendering plug-in", error)) {
     return false;
   }
-  auto getClassObject =
-      reinterpret_cast<DllGetClassObjectFn>(dlsym(loaded.module, "DllGetClassObject"));
-  if (getClassObject == nullptr) {
-    error = "the rendering plug-in " + path + " exports no DllGetClassObject";
-    return false;
-  }
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(getClassObject), &info) != 0) {
-    loaded.handle = static_cast<HINSTANCE>(info.dli_fbase);
-  }
-  void* object = nullptr;
-  if (FAILED(getClassObject(CLSID_OEMRENDER, IID_IClassFactory, &object))) {
-    error = "the rendering plug-in offers no class factory";
-    return false;
-  }
-  auto* factory = static_cast<IClassFactory*>(object);
-  const HRESULT created = factory->CreateInstance(nullptr, IID_IPrintOemUni, &object);
-  factory->Release();
-  if (FAILED(created)) {
-    error = "the rendering plug-in object cannot be created";
-    return false;
-  }
-  loaded.plugin = static_cast<IPrintOemUni*>(object);
-  if (FAILED(loaded.plugin->PublishDriverInterface(&help))) {
+  auto* plugin = static_cast<IPrintOemUni*>(loaded.object());
+  if (FAILED(plugin->PublishDriverInterface(&help))) {
     error = "the rendering plug-in refuses the driver's helper interface";
     return false;
   }
   DWORD value = 0, needed = 0;
-  if (FAILED(loaded.plugin->GetInfo(OEMGI_GETSIGNATURE, &value, sizeof value, &needed)) ||
+  if (FAILED(plugin->GetInfo(OEMGI_GETSIGNATURE, &value, sizeof value, &needed)) ||
       value != kSettingsSignature ||
-      FAILED(loaded.plugin->GetInfo(OEMGI_GETVERSION, &value, sizeof value, &needed)) ||
+      FAILED(plugin->GetInfo(OEMGI_GETVERSION, &value, sizeof value, &needed)) ||
       value != kSettingsVersion) {
     error = "the rendering plug-in does not report this driver's signature and version";
     return false;
@@ -431,9 +394,9 @@ bool PrintDocument(const PrintOptions& options, const Document& document, std::s
 
 bool PrintDocument(const PrintOptions& options, PrintableDocument& source, std::string& error) {
   DriverHelp help;
-  LoadedPlugin loaded;
+  LoadedPluginModule loaded;
   if (!LoadPlugin(options.pluginPath, help, loaded, error)) return false;
-  IPrintOemUni* plugin = loaded.plugin;
+  auto* plugin = static_cast<IPrintOemUni*>(loaded.object());
 
   LqPrinterDefaults printer;
   std::vector<BYTE> record;
@@ -447,7 +410,7 @@ bool PrintDocument(const PrintOptions& options, PrintableDocument& source, std::
 
   auto device = std::make_unique<CoreDevice>();
   device->devobj.dwSize = sizeof(DEVOBJ);
-  device->devobj.hOEM = loaded.handle;
+  device->devobj.hOEM = loaded.instance();
   device->devobj.pPublicDM = &printer.devmode;
   device->devobj.pOEMDM = record.data();
   device->surface.dhpdev = &device->devobj;
