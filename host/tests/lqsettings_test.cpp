@@ -59,9 +59,9 @@ TEST_F(LqsettingsTest, OkStoresWhatLqoptionsThenShows) {
   EXPECT_NE(run.out.find("stored the laser settings of MODEL-00(USB)"), std::string::npos)
       << run.out;
   const std::string options = Options();
-  for (const char* line : {"\nMirror=1\n", "\nCoefficientX=1.03\n", "\nCoefficientY=0.98\n",
-                           "\nCoefficientDefault=0\n", "\nAutoOutput=1\n",
-                           "\nAutoOutputName=JOB.LQ\n"}) {
+  for (const char* line :
+       {"\nMirror=1\n", "\nCoefficientX=1.03\n", "\nCoefficientY=0.98\n",
+        "\nCoefficientDefault=0\n", "\nAutoOutput=1\n", "\nAutoOutputName=JOB.LQ\n"}) {
     EXPECT_NE(options.find(line), std::string::npos) << line;
   }
 }
@@ -70,8 +70,8 @@ TEST_F(LqsettingsTest, CancelAfterApplyLeavesTheStoredRecordByteForByte) {
   ASSERT_EQ(Session("click 1105\nok\n").exitCode, 0);  // something stored to keep
   const std::string before = Stored();
   ASSERT_EQ(before.size(), 1532u);
-  for (const std::string& end : {std::string("apply\ncancel\n"), std::string("cancel\n"),
-                                 std::string("")}) {
+  for (const std::string& end :
+       {std::string("apply\ncancel\n"), std::string("cancel\n"), std::string("")}) {
     const ToolRun run = Session(kChanges + end);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("unchanged"), std::string::npos) << run.out;

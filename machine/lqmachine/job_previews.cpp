@@ -6,22 +6,6 @@
 #include "machine/job_decoder.h"
 #include "preview/png_file.h"
 
-namespace {
-
-const char* KindName(ReceivedKind kind) {
-  switch (kind) {
-    case ReceivedKind::Data:
-      return "data";
-    case ReceivedKind::Border:
-      return "border";
-    case ReceivedKind::Run:
-      return "run";
-  }
-  return "job";
-}
-
-}  // namespace
-
 JobPreviews::JobPreviews(std::string folder, PreviewOptions options)
     : folder_(std::move(folder)), options_(options) {}
 
@@ -37,7 +21,7 @@ std::vector<std::string> JobPreviews::WriteNew(const std::vector<ReceivedJob>& j
       log.push_back("preview of job " + number + ": none, " + preview.error);
       continue;
     }
-    const std::string path = folder_ + "/job-" + number + "-" + KindName(job.kind) + ".png";
+    const std::string path = folder_ + "/job-" + number + "-" + ReceivedKindName(job.kind) + ".png";
     std::string reason;
     if (!WritePreviewPng(preview.image, path, reason)) {
       log.push_back("preview of job " + number + ": cannot write " + reason);

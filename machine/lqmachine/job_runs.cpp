@@ -63,18 +63,6 @@ class RunSink : public TraceSink {
   const MotionModel& model_;
 };
 
-const char* KindName(ReceivedKind kind) {
-  switch (kind) {
-    case ReceivedKind::Data:
-      return "data";
-    case ReceivedKind::Border:
-      return "border";
-    case ReceivedKind::Run:
-      return "run";
-  }
-  return "job";
-}
-
 }  // namespace
 
 std::optional<JobDecodeError> SimulateJobRun(const DecodedJob& job, const MachineUnits& units,
@@ -98,7 +86,8 @@ std::vector<std::string> JobRuns::Update(const std::vector<ReceivedJob>& jobs,
   for (; next_ < jobs.size() && jobs[next_].end != JobEnd::Open; ++next_) {
     const ReceivedJob& job = jobs[next_];
     if (job.end == JobEnd::Aborted) continue;
-    const std::string name = "job " + std::to_string(next_ + 1) + " (" + KindName(job.kind) + ")";
+    const std::string name =
+        "job " + std::to_string(next_ + 1) + " (" + ReceivedKindName(job.kind) + ")";
     const DecodedJob decoded = DecodeJob(JobCommandBytes(job));
     double seconds = 0;
     JobEstimate estimate;

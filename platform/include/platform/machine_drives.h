@@ -9,16 +9,14 @@
 //   marks the drive as one this layer made (drives made by hand are never touched).
 // Letters are the first free ones from D: to Y:; a drive keeps its letter while it stays
 // plugged. A letter removed with DefineDosDeviceW (the machine was unplugged from the
-// output program) stays away until the volume is plugged again. Several processes may bring the prefix up to date at once (a lock file,
-// dosdevices/.machines.lock, orders them).
-// Where from: the kernel's sysfs (LQ_SYSFS, else /sys): block/<disk> with removable 1,
-// a non-zero size and a USB device among its parents (a device whose subsystem is usb),
-// and its partitions; mount points from LQ_MOUNTINFO, else /proc/self/mountinfo.
-// Off when LQ_MACHINE_DRIVES or setup.conf "machine_drives" is "off" (tests run with it
-// off unless they ask for it).
-// GetLogicalDriveStringsW brings the drives up to date before it lists them; the drive
-// follower (started with the process's first window) does so at each plug and unplug and
-// then tells the windows (device_change.h).
+// output program) stays away until the volume is plugged again. Several processes may bring the
+// prefix up to date at once (a lock file, dosdevices/.machines.lock, orders them). Where from: the
+// kernel's sysfs (LQ_SYSFS, else /sys): block/<disk> with removable 1, a non-zero size and a USB
+// device among its parents (a device whose subsystem is usb), and its partitions; mount points from
+// LQ_MOUNTINFO, else /proc/self/mountinfo. Off when LQ_MACHINE_DRIVES or setup.conf
+// "machine_drives" is "off" (tests run with it off unless they ask for it). GetLogicalDriveStringsW
+// brings the drives up to date before it lists them; the drive follower (started with the process's
+// first window) does so at each plug and unplug and then tells the windows (device_change.h).
 #pragma once
 
 #include <cstdint>

@@ -28,6 +28,19 @@ struct FirmwareCommand {
 };
 
 enum class ReceivedKind { Data, Border, Run };
+
+// How logs and preview file names call a received job.
+constexpr const char* ReceivedKindName(ReceivedKind kind) {
+  switch (kind) {
+    case ReceivedKind::Data:
+      return "data";
+    case ReceivedKind::Border:
+      return "border";
+    case ReceivedKind::Run:
+      return "run";
+  }
+  return "job";
+}
 enum class JobEnd { Open, Complete, Aborted, Stopped };
 
 struct ReceivedJob {
